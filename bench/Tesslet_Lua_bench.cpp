@@ -17,8 +17,10 @@
 //   of three constructors, method calls round-robin over 3,000 receivers,
 //   an expression tree of structs and a word count in a struct as a map;
 //   fib(27) and a while loop of 10^7 steps with % and || (fibloop), and
-//   CSV lines built and split with string_char_at (csvchars); script
-//   calls (Takeuchi's function, a helper with a default from a loop, mutual
+//   CSV lines built and split with string_char_at (csvchars); records cut
+//   into fields and generated lines' words counted in a struct, both
+//   scanned with string_char_at (csvfields, wordfreq); script calls
+//   (Takeuchi's function, a helper with a default from a loop, mutual
 //   recursion: scriptcalls) and nested loops of 10^7 steps (nestedloops).
 #include <benchmark/benchmark.h>
 
@@ -134,6 +136,10 @@ const CTwin kFibLoop{"fibloop", nullptr, 23333331863086.0, "fibloop.vrs"};
 const CTwin kCsvChars{"csvchars", nullptr, 49950000, "csvchars.vrs"};
 const CTwin kScriptCalls{"scriptcalls", nullptr, 6001003, "scriptcalls.vrs"};
 const CTwin kNestedLoops{"nestedloops", nullptr, 809830, "nestedloops.vrs"};
+// Records split into fields and words counted in a struct, each scanned a
+// character at a time: builtin calls most of the work.
+const CTwin kCsvFields{"csvfields", nullptr, 330990908809000.0, "csvfields.vrs"};
+const CTwin kWordFreq{"wordfreq", nullptr, 96147412334.0, "wordfreq.vrs"};
 
 // The program's text: its code, or its file's.
 std::string CodeOf(const CTwin& twin) {
@@ -239,6 +245,8 @@ void BM_TessletLua_FibLoop(benchmark::State& state) { RunTwins(state, kFibLoop);
 void BM_TessletLua_CsvChars(benchmark::State& state) { RunTwins(state, kCsvChars); }
 void BM_TessletLua_ScriptCalls(benchmark::State& state) { RunTwins(state, kScriptCalls); }
 void BM_TessletLua_NestedLoops(benchmark::State& state) { RunTwins(state, kNestedLoops); }
+void BM_TessletLua_CsvFields(benchmark::State& state) { RunTwins(state, kCsvFields); }
+void BM_TessletLua_WordFreq(benchmark::State& state) { RunTwins(state, kWordFreq); }
 void BM_TessletLua_StringsShort(benchmark::State& state) { RunTwins(state, kStringsShort); }
 void BM_TessletLua_StringsShortLoops(benchmark::State& state) { RunTwins(state, kStringsShortLoops); }
 void BM_TessletLua_StringsLong(benchmark::State& state) { RunTwins(state, kStringsLong); }
@@ -267,6 +275,8 @@ BENCHMARK(BM_TessletLua_FibLoop)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_TessletLua_CsvChars)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_TessletLua_ScriptCalls)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_TessletLua_NestedLoops)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_TessletLua_CsvFields)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_TessletLua_WordFreq)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_TessletLua_StringsShort)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_TessletLua_StringsShortLoops)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_TessletLua_StringsLong)->Unit(benchmark::kMillisecond)->Iterations(5);

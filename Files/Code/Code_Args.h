@@ -25,13 +25,17 @@ double Arg_GetReal(const RValue* args, int i);
 // Every kind and conversion; Arg_GetInt32 keeps only the common case inline.
 int32_t Arg_GetInt32Converted(const RValue* args, int i);
 // A real within the int32 range is truncated here, as the general reading
-// would; anything else (NaN, out of range, other kinds) takes it.
-inline int32_t Arg_GetInt32(const RValue* args, int i) {
+// would; anything else (NaN, out of range, other kinds) takes it. Always
+// inline, for the builtins whose every call reads ids and positions.
+[[gnu::always_inline]] inline int32_t Arg_ReadInt32(const RValue* args, int i) {
   const RValue* v = &args[i];
   if (RValue_Kind(v) == RVK_REAL && v->real > -2147483649.0 && v->real < 2147483648.0)
     return static_cast<int32_t>(v->real);
   return Arg_GetInt32Converted(args, i);
 }
+// The same as an ordinary inline function, for the readers that take it by
+// address.
+inline int32_t Arg_GetInt32(const RValue* args, int i) { return Arg_ReadInt32(args, i); }
 uint32_t Arg_GetUInt32(const RValue* args, int i);
 int64_t Arg_GetInt64(const RValue* args, int i);
 void* Arg_GetPointer(const RValue* args, int i);

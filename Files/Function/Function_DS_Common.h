@@ -14,7 +14,7 @@ namespace ds_builtins {
 // The structure named by argument i, or null after the report.
 template <typename T>
 [[gnu::always_inline]] inline T* Checked(const DSTable<T>& table, const RValue* args, int i) {
-  T* structure = table.Get(Arg_GetInt32(args, i));
+  T* structure = table.Get(Arg_ReadInt32(args, i));
   if (!structure) DS_ReportBadIndex();
   return structure;
 }

@@ -24,15 +24,20 @@ void OutOfBounds(const char* direction, int32_t id, int32_t x, int32_t y, const 
 
 // The single-cell forms: a position outside prints the writing line.
 void ApplyCell(const RValue* args, DSGridOp op, RValue* old) {
-  int32_t id = Arg_GetInt32(args, 0);
+  int32_t id = Arg_ReadInt32(args, 0);
   CDS_Grid* g = Grid(args);
   if (!g) return;
-  int32_t x = Arg_GetInt32(args, 1), y = Arg_GetInt32(args, 2);
+  int32_t x = Arg_ReadInt32(args, 1), y = Arg_ReadInt32(args, 2);
   if (!g->Inside(x, y)) {
     OutOfBounds("writing", id, x, y, g);
     return;
   }
   if (old) RValue_Assign(old, g->Cell(x, y));
+  // A value no collector proxy or barrier concerns is stored as Apply stores it.
+  if (op == DS_GRID_SET && !DS_NeedsProxy(&args[3])) {
+    RValue_Assign(g->Cell(x, y), &args[3]);
+    return;
+  }
   g->Apply(op, x, y, &args[3]);
 }
 
@@ -107,7 +112,7 @@ void DiskExtreme(RValue& result, const RValue* args, bool maximum, const char* w
 
 QZ_BUILTIN(F_ds_grid_create) {
   SetReal(result, -1);
-  int32_t w = Arg_GetInt32(args, 0), h = Arg_GetInt32(args, 1);
+  int32_t w = Arg_ReadInt32(args, 0), h = Arg_ReadInt32(args, 1);
   if (!CDS_Grid::SizeAllowed(w, h)) {
     RuntimeError_Show(DS_GRID_TOO_LARGE_MESSAGE, w, h);
     return;
@@ -116,7 +121,7 @@ QZ_BUILTIN(F_ds_grid_create) {
 }
 
 QZ_BUILTIN(F_ds_grid_destroy) {
-  if (Grid(args)) DSGrid_Destroy(Arg_GetInt32(args, 0));
+  if (Grid(args)) DSGrid_Destroy(Arg_ReadInt32(args, 0));
 }
 
 QZ_BUILTIN(F_ds_grid_copy) {
@@ -128,7 +133,7 @@ QZ_BUILTIN(F_ds_grid_copy) {
 QZ_BUILTIN(F_ds_grid_resize) {
   CDS_Grid* g = Grid(args);
   if (!g) return;
-  int32_t w = Arg_GetInt32(args, 1), h = Arg_GetInt32(args, 2);
+  int32_t w = Arg_ReadInt32(args, 1), h = Arg_ReadInt32(args, 2);
   if (!CDS_Grid::SizeAllowed(w, h)) {
     RuntimeError_Show(DS_GRID_TOO_LARGE_MESSAGE, w, h);
     return;
@@ -174,10 +179,10 @@ QZ_BUILTIN(F_ds_grid_add_grid_region) { GridRegion(args, DS_GRID_ADD); }
 QZ_BUILTIN(F_ds_grid_multiply_grid_region) { GridRegion(args, DS_GRID_MULTIPLY); }
 
 QZ_BUILTIN(F_ds_grid_get) {
-  int32_t id = Arg_GetInt32(args, 0);
+  int32_t id = Arg_ReadInt32(args, 0);
   CDS_Grid* g = Grid(args);
   if (!g) return;
-  int32_t x = Arg_GetInt32(args, 1), y = Arg_GetInt32(args, 2);
+  int32_t x = Arg_ReadInt32(args, 1), y = Arg_ReadInt32(args, 2);
   if (!g->Inside(x, y)) {
     OutOfBounds("reading", id, x, y, g);
     return;
@@ -188,14 +193,14 @@ QZ_BUILTIN(F_ds_grid_get) {
 // The forms bound while checks are off: no report, no message, and nothing
 // outside the grid is touched.
 QZ_BUILTIN(F_ds_grid_get_unchecked) {
-  CDS_Grid* g = g_DSGrids.Get(Arg_GetInt32(args, 0));
-  int32_t x = Arg_GetInt32(args, 1), y = Arg_GetInt32(args, 2);
+  CDS_Grid* g = g_DSGrids.Get(Arg_ReadInt32(args, 0));
+  int32_t x = Arg_ReadInt32(args, 1), y = Arg_ReadInt32(args, 2);
   if (g && g->Inside(x, y)) RValue_Assign(&result, g->Cell(x, y));
 }
 
 QZ_BUILTIN(F_ds_grid_set_unchecked) {
-  CDS_Grid* g = g_DSGrids.Get(Arg_GetInt32(args, 0));
-  int32_t x = Arg_GetInt32(args, 1), y = Arg_GetInt32(args, 2);
+  CDS_Grid* g = g_DSGrids.Get(Arg_ReadInt32(args, 0));
+  int32_t x = Arg_ReadInt32(args, 1), y = Arg_ReadInt32(args, 2);
   if (g && g->Inside(x, y)) g->Apply(DS_GRID_SET, x, y, &args[3]);
 }
 
@@ -260,7 +265,7 @@ QZ_BUILTIN(F_ds_grid_read) {
 QZ_BUILTIN(F_ds_grid_sort) {
   CDS_Grid* g = Grid(args);
   if (!g) return;
-  const int32_t column = Arg_GetInt32(args, 1);
+  const int32_t column = Arg_ReadInt32(args, 1);
   const bool ascending = Arg_GetBool(args, 2);
   g->Sort(column, ascending);
 }

@@ -15,14 +15,14 @@ namespace {
 void MarkQuery(RValue& result, const RValue* args, uint32_t mark) {
   CDS_List* list = List(args);
   if (!list) return;
-  if (RValue* item = list->GetItem(Arg_GetInt32(args, 1))) SetBool(result, (item->kind & mark) != 0);
+  if (RValue* item = list->GetItem(Arg_ReadInt32(args, 1))) SetBool(result, (item->kind & mark) != 0);
 }
 
 void Mark(RValue& result, const RValue* args, uint32_t mark) {
   SetReal(result, -1);
   CDS_List* list = List(args);
   if (!list) return;
-  list->SetMark(Arg_GetInt32(args, 1), mark, &result);
+  list->SetMark(Arg_ReadInt32(args, 1), mark, &result);
 }
 
 // The shared set of ds_list_set_pre and ds_list_set_post; false when
@@ -40,7 +40,7 @@ bool SetChecked(CDS_List* list, int32_t p, const RValue* value, RValue* old) {
 QZ_BUILTIN(F_ds_list_create) { SetReal(result, DSList_Create()); }
 
 QZ_BUILTIN(F_ds_list_destroy) {
-  int32_t id = Arg_GetInt32(args, 0);
+  int32_t id = Arg_ReadInt32(args, 0);
   if (!g_DSLists.InRange(id)) {
     DS_ReportBadIndex();
     return;
@@ -48,7 +48,7 @@ QZ_BUILTIN(F_ds_list_destroy) {
   DSList_Destroy(id);
 }
 
-QZ_BUILTIN(F_ds_list_clear) { DSList_Clear(Arg_GetInt32(args, 0)); }
+QZ_BUILTIN(F_ds_list_clear) { DSList_Clear(Arg_ReadInt32(args, 0)); }
 
 QZ_BUILTIN(F_ds_list_copy) {
   CDS_List* destination = List(args);
@@ -76,15 +76,15 @@ QZ_BUILTIN(F_ds_list_add) {
 }
 
 QZ_BUILTIN(F_ds_list_insert) {
-  if (CDS_List* list = List(args)) list->Insert(Arg_GetInt32(args, 1), &args[2]);
+  if (CDS_List* list = List(args)) list->Insert(Arg_ReadInt32(args, 1), &args[2]);
 }
 
 QZ_BUILTIN(F_ds_list_replace) {
-  if (CDS_List* list = List(args)) list->Replace(Arg_GetInt32(args, 1), &args[2]);
+  if (CDS_List* list = List(args)) list->Replace(Arg_ReadInt32(args, 1), &args[2]);
 }
 
 QZ_BUILTIN(F_ds_list_delete) {
-  if (CDS_List* list = List(args)) list->Delete(Arg_GetInt32(args, 1));
+  if (CDS_List* list = List(args)) list->Delete(Arg_ReadInt32(args, 1));
 }
 
 QZ_BUILTIN(F_ds_list_find_index) {
@@ -94,7 +94,7 @@ QZ_BUILTIN(F_ds_list_find_index) {
 QZ_BUILTIN(F_ds_list_find_value) {
   CDS_List* list = List(args);
   if (!list) return;
-  if (RValue* item = list->GetItem(Arg_GetInt32(args, 1))) DS_CopyOut(&result, item);
+  if (RValue* item = list->GetItem(Arg_ReadInt32(args, 1))) DS_CopyOut(&result, item);
 }
 
 QZ_BUILTIN(F_ds_list_is_map) { MarkQuery(result, args, RVK_MARK_MAP); }
@@ -125,10 +125,10 @@ QZ_BUILTIN(F_ds_list_read) {
 }
 
 QZ_BUILTIN(F_ds_list_set) {
-  int32_t id = Arg_GetInt32(args, 0);
+  int32_t id = Arg_ReadInt32(args, 0);
   CDS_List* list = List(args);
   if (!list) return;
-  int32_t p = Arg_GetInt32(args, 1);
+  int32_t p = Arg_ReadInt32(args, 1);
   if (p < 0) {
     g_OutputConsole->Output("LIST %d index is negative (%d)\n", id, p);
     return;
@@ -137,13 +137,13 @@ QZ_BUILTIN(F_ds_list_set) {
 }
 
 QZ_BUILTIN(F_ds_list_set_post) {
-  if (CDS_List* list = List(args)) SetChecked(list, Arg_GetInt32(args, 1), &args[2], &result);
+  if (CDS_List* list = List(args)) SetChecked(list, Arg_ReadInt32(args, 1), &args[2], &result);
 }
 
 QZ_BUILTIN(F_ds_list_set_pre) {
   CDS_List* list = List(args);
   if (!list) return;
-  if (SetChecked(list, Arg_GetInt32(args, 1), &args[2], nullptr)) RValue_Assign(&result, &args[2]);
+  if (SetChecked(list, Arg_ReadInt32(args, 1), &args[2], nullptr)) RValue_Assign(&result, &args[2]);
 }
 
 const CBuiltinDef kList[] = {

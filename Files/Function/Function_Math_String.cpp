@@ -23,13 +23,40 @@ constexpr int kFormatRoom = 256;         // string_format's text, NUL included
 constexpr int64_t kDrawTextMaxChars = 1024;  // a value converted as drawn text
 
 // The character at 1-based position (positions below 1 mean 1), or the end.
-const char* CharAt(const char* s, int64_t position) {
-  for (int64_t i = 1; i < position && *s; ++i) UTF8_DecodeChar(&s);
+// A byte below 0x80 is a character of its own: scans step over it without
+// decoding (the common text is all such bytes, scanned a character at a time).
+const char* NextChar(const char* s) {
+  if (static_cast<unsigned char>(*s) < 0x80) return s + 1;
+  UTF8_DecodeChar(&s);
   return s;
 }
 
-const char* NextChar(const char* s) {
-  UTF8_DecodeChar(&s);
+const char* CharAt(const char* s, int64_t position) {
+  for (int64_t i = 1; i < position && *s; ++i) s = NextChar(s);
+  return s;
+}
+
+// The same where s has length bytes before its end: runs of eight bytes
+// below 0x80, none of them 0, are passed a word at a time.
+const char* CharAtWithin(const char* s, size_t length, int64_t position) {
+  constexpr uint64_t kHigh = 0x8080808080808080ull, kOnes = 0x0101010101010101ull;
+  size_t skip = 0;
+  const size_t wanted = position > 1 ? static_cast<size_t>(position - 1) : 0;
+  while (skip + 8 <= wanted && skip + 8 <= length) {
+    uint64_t word;
+    std::memcpy(&word, s + skip, sizeof word);
+    if ((word & kHigh) || ((word - kOnes) & ~word & kHigh)) break;
+    skip += 8;
+  }
+  return CharAt(s + skip, position - static_cast<int64_t>(skip));
+}
+
+// Argument 0's text and its byte length (a string's own, else the text's).
+const char* TextOf(int argc, const RValue* args, size_t* length) {
+  const char* s = Arg_OptString(argc, args, 0);
+  *length = argc > 0 && RValue_Kind(&args[0]) == RVK_STRING && args[0].str && args[0].str->text == s
+                ? static_cast<size_t>(RefCountedString_Length(args[0].str))
+                : std::strlen(s);
   return s;
 }
 
@@ -153,8 +180,9 @@ QZ_BUILTIN(F_string_set_byte_at) {
 }
 
 QZ_BUILTIN(F_string_char_at) {
-  const char* s = Arg_OptString(argc, args, 0);
-  const char* at = CharAt(s, Arg_OptInt32(argc, args, 1));
+  size_t length = 0;
+  const char* s = TextOf(argc, args, &length);
+  const char* at = CharAtWithin(s, length, Arg_OptInt32(argc, args, 1));
   const auto byte = static_cast<unsigned char>(*at);
   if (RefCountedString* shared = byte < 0x80 ? RefCountedString_OfByte(byte) : nullptr) {
     RValue_AdoptString(&result, shared);
@@ -195,10 +223,11 @@ QZ_BUILTIN(F_ansi_char) {
 }
 
 QZ_BUILTIN(F_string_copy) {
-  const char* s = Arg_OptString(argc, args, 0);
+  size_t length = 0;
+  const char* s = TextOf(argc, args, &length);
   int32_t i = Arg_OptInt32(argc, args, 1);
   int32_t n = Arg_OptInt32(argc, args, 2);
-  const char* from = CharAt(s, i);
+  const char* from = CharAtWithin(s, length, i);
   const char* to = from;
   for (int32_t k = 0; k < n && *to; ++k) to = NextChar(to);
   CTextOut out;

@@ -462,6 +462,68 @@ local function nestedloops()
   return sum + hits
 end
 
+-- Semicolon-separated records split a character at a time
+-- (bench/tesslet/csvfields.vrs).
+local function csvfields()
+  local names = {"apple", "pear", "plum", "fig", "kiwi", "melon", "grape"}
+  local counts, cents, letters = 0, 0, 0
+  for r = 0, 59999 do
+    local rec = names[r % 7 + 1] .. tostring(r % 13) .. ";" .. tostring(r % 97) .. ";" .. tostring((r * 31) % 1000)
+    local fields = {}
+    local from = 1
+    local len = #rec
+    for k = 1, len do
+      local ch = string.sub(rec, k, k)
+      if ch == ";" then
+        fields[#fields + 1] = string.sub(rec, from, k - 1)
+        from = k + 1
+      end
+    end
+    fields[#fields + 1] = string.sub(rec, from, len)
+    letters = letters + #fields[1]
+    counts = counts + tonumber(fields[2])
+    cents = cents + tonumber(fields[3])
+  end
+  return letters * 1000000000 + counts * 1000 + cents
+end
+
+-- Word frequencies of generated lines (bench/tesslet/wordfreq.vrs): a table as the map.
+local function wordfreq()
+  local syll = {"ka", "lo", "mi", "ne", "ru", "ta", "zo", "be"}
+  local seed = 7
+  local m = {}
+  local words = 0
+  for line = 0, 1599 do
+    local text = ""
+    for w = 0, 59 do
+      seed = (seed * 48271) % 2147483647
+      local n = 1 + seed % 3
+      local word = ""
+      local s = seed
+      for j = 0, n - 1 do word = word .. syll[s % 8 + 1]; s = s // 8 end
+      text = text .. word .. " "
+    end
+    local len = #text
+    local start = 1
+    for i = 1, len do
+      if string.sub(text, i, i) == " " then
+        local key = string.sub(text, start, i - 1)
+        local c = m[key]
+        m[key] = (c == nil) and 1 or c + 1
+        words = words + 1
+        start = i + 1
+      end
+    end
+  end
+  local nkeys, best, sum = 0, 0, 0
+  for _, c in pairs(m) do
+    nkeys = nkeys + 1
+    sum = sum + c * c
+    if c > best then best = c end
+  end
+  return words * 1000000 + nkeys * 1000 + best + sum
+end
+
 local programs = {
   fib = function() return fib(30) end,
   loop = loop,
@@ -484,6 +546,8 @@ local programs = {
   csvchars = csvchars,
   scriptcalls = scriptcalls,
   nestedloops = nestedloops,
+  csvfields = csvfields,
+  wordfreq = wordfreq,
 }
 local start = os.clock()
 local result = programs[arg[1]]()

@@ -77,6 +77,29 @@ bool vm_group_call_check_func_args(vrs_thread* thread, const CEnumValue* action,
 // error afterwards.
 bool vm_group_call_call_func(vrs_thread* thread, const CEnumValue* action, const RValue& func, const RValue& inst,
                              const CArgList& args, int32_t offset, int32_t argc);
+// call_func of a builtin's own function value (a native method with no
+// arguments of its own bound) under a plain instance mode with up to eight
+// arguments: the value's method record, else null.
+class CScriptRef;
+const CScriptRef* vm_group_call_builtin_of(const CEnumValue& action);
+// The method record of a builtin's own function value, or null.
+const CScriptRef* vm_group_call_native_of(const RValue& func);
+// Whether such a record's arguments have a checker that does not accept
+// every value.
+bool vm_group_call_builtin_checks(const CEnumValue& action);
+// Such a call as vm_group_call_call_func's plain call of the value runs it
+// (the same checks, self, other, values, result and error rule), without
+// its counted copies and result cells: the count arguments on top of the
+// current scope's stack stay counted where they lie until the builtin has
+// returned, the builtin reads bit copies of them, and its result (when out)
+// takes their place with the builtin's own reference.
+struct CVmBuiltinCall {
+  int32_t count;
+  bool checked;  // the argument checks run
+  bool out;      // the value is pushed
+};
+CEnumValue* vm_group_call_builtin_in_place(vrs_thread& thread, const CEnumValue& action, const CScriptRef& ref,
+                                           const CVmBuiltinCall& call);
 // The instance mode of a construction, above.
 inline constexpr double VM_CALL_MODE_CONSTRUCT = -6;
 // Calls a method value or a number naming a script in mode 3; the value to

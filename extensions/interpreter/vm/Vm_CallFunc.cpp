@@ -38,6 +38,15 @@ int32_t Count(const RValue& value) {
   return RValue_Kind(&value) == RVK_UNDEFINED ? 0 : static_cast<int32_t>(RValue_ToInt64(&value));
 }
 
+// The instance mode a call_func record names (none: 0).
+double ModeOf(const RValue& inst) { return RValue_Kind(&inst) == RVK_UNDEFINED ? 0 : RValue_ToReal(&inst); }
+// A mode under which a function value is called plainly, with no with
+// passes, raw call or construction.
+bool IsPlainMode(double mode) {
+  return mode != kModeValue && mode != kModeOther && mode != kModeInstance && mode != VRS_INST_RAW &&
+         mode != VM_CALL_MODE_CONSTRUCT;
+}
+
 const CTypeChecker* CheckerOf(const RValue& value) {
   return RValue_Kind(&value) == RVK_PTR ? static_cast<const CTypeChecker*>(value.ptr) : &vrs_type_check_any;
 }
@@ -104,10 +113,10 @@ CTessValue CallNative(const CScriptRef& ref, const CArgList& args, int32_t offse
 // s[$ name] and s[$ name] = v (the stock variable_struct_get and _set) of a
 // plain struct's own cell that holds no property, as those builtins read
 // and write it; false for any other call, which they make.
+const CStructAccessBuiltins kStructAccess = Variable_StructAccessBuiltins();  // the same functions every call
 bool StructAccess(const CScriptRef& ref, const CArgList& args, int32_t offset, int32_t argc, CTessValue* out) {
-  const CStructAccessBuiltins stock = Variable_StructAccessBuiltins();
-  const bool get = ref.m_nativeFunction == stock.get && argc == 2;
-  if (!get && !(ref.m_nativeFunction == stock.set && argc == 3)) return false;
+  const bool get = ref.m_nativeFunction == kStructAccess.get && argc == 2;
+  if (!get && !(ref.m_nativeFunction == kStructAccess.set && argc == 3)) return false;
   QZObjectBase* object = vm_field_struct(args[offset]);
   const RValue& name = args[int64_t(offset) + 1];
   if (!object || RValue_Kind(&name) != RVK_STRING) return false;
@@ -138,17 +147,84 @@ std::string MissingText(const RValue& self) {
 }
 
 // Takes count values off a stack once: at Now, or on the way out.
+// The discard inline: the calls drop a few values each.
 struct CStackDrop {
   vrs_stack& stack;
   int32_t count;
   void Now() {
-    vrs_stack_discard_multi(stack, count);
+    const int32_t below = stack.Depth() - count;
+    for (int32_t i = below + 1; i <= below + count; ++i) TessSlot_Clear(stack.Slot(i));
+    stack.SetDepth(below);
     count = 0;
   }
-  ~CStackDrop() { vrs_stack_discard_multi(stack, count); }
+  ~CStackDrop() {
+    if (count) Now();
+  }
 };
 
+// A result the builtin made, pushed with its own reference: a string or a
+// number moves as bits (the push would count a copy the result's release
+// then gives back); arrays and objects take the push's owner stamp and
+// barrier.
+void PushResult(vrs_stack& stack, RValue* result) {
+  const uint32_t kind = RValue_Kind(result);
+  if (kind == RVK_ARRAY || kind == RVK_OBJECT || kind == RVK_ACCESSOR) return vrs_stack_push(stack, *result);
+  const int32_t at = stack.Depth() + 1;
+  stack.Reserve(at);
+  TessSlot_Clear(stack.Slot(at));
+  stack.Slot(at) = *result;
+  *result = RValue_MakeUnset();
+  stack.SetDepth(at);
+}
+
 }  // namespace
+
+const CScriptRef* vm_group_call_native_of(const RValue& func) { return NativeMethod(func); }
+
+const CScriptRef* vm_group_call_builtin_of(const CEnumValue& action) {
+  const int32_t n = Count(action.ValueAt(2));
+  return n >= 0 && n <= kFewArguments && IsPlainMode(ModeOf(action.ValueAt(5))) ? NativeMethod(action.ValueAt(1))
+                                                                                 : nullptr;
+}
+
+bool vm_group_call_builtin_checks(const CEnumValue& action) {
+  const CArgList checkers(action.ValueAt(3));
+  for (int32_t i = 0; i < checkers.Length(); ++i)
+    if (CheckerOf(checkers[i]) != &vrs_type_check_any) return true;
+  return CheckerOf(action.ValueAt(4)) != &vrs_type_check_any;
+}
+
+CEnumValue* vm_group_call_builtin_in_place(vrs_thread& thread, const CEnumValue& action, const CScriptRef& ref,
+                                           const CVmBuiltinCall& call) {
+  CTessState& state = Tess();
+  vrs_stack& stack = thread.h_scope->h_stack;
+  const int32_t n = call.count;
+  const int32_t first = stack.Depth() - n + 1;
+  CStackDrop drop{stack, n};
+  const CArgList args = stack.Args();
+  if (call.checked &&
+      !vm_group_call_check_func_args(&thread, &action, action.ValueAt(3), action.ValueAt(4), args, first, n))
+    return state.vrs_thread_proc_result_error.get();
+  ScopedRValue result;
+  RValue_SetUndefined(result.value());
+  CTessValue access;
+  const bool accessed = (ref.m_nativeFunction == kStructAccess.get || ref.m_nativeFunction == kStructAccess.set) &&
+                        StructAccess(ref, args, first, n, &access);
+  if (!accessed) {
+    RValue values[kFewArguments];
+    for (int32_t i = 0; i < n; ++i) values[i] = stack.Slot(first + i);
+    ref.m_nativeFunction(*result.value(), ref.BoundSelf(), nullptr, n, values);
+  }
+  if (vrs_thread_status_is(thread.h_status, state.vrs_thread_status_error))
+    return state.vrs_thread_proc_result_error.get();
+  drop.Now();
+  if (!call.out) return state.vrs_thread_proc_result_ok.get();
+  if (accessed)
+    vrs_stack_push(stack, access.Get());
+  else
+    PushResult(stack, result.value());
+  return state.vrs_thread_proc_result_ok.get();
+}
 
 bool vm_group_call_check_func_args(vrs_thread* thread, const CEnumValue* action, const RValue& checkers,
                                    const RValue& rest, const CArgList& args, int32_t offset, int32_t argc) {
@@ -156,6 +232,7 @@ bool vm_group_call_check_func_args(vrs_thread* thread, const CEnumValue* action,
   const int32_t n = list.Length();
   for (int32_t i = 0; i < argc; ++i) {
     const CTypeChecker* checker = i < n ? CheckerOf(list[i]) : CheckerOf(rest);
+    if (checker == &vrs_type_check_any) continue;  // accepts every value
     std::string text = checker->check(args[int64_t(offset) + i]);
     if (!text.empty()) return thread->h_proc_error(text, action);
   }
@@ -169,7 +246,7 @@ bool vm_group_call_call_func(vrs_thread* thread, const CEnumValue* action, const
   const int32_t e = instances.Depth();
   const RValue& current_self = instances.At(e);
   const RValue& current_other = e >= 1 ? instances.At(e - 1) : g_UndefinedValue;
-  const double mode = RValue_Kind(&inst) == RVK_UNDEFINED ? 0 : RValue_ToReal(&inst);
+  const double mode = ModeOf(inst);
   CTessValue result;
   CEnumValue* status = state.vrs_thread_proc_result_ok.get();
   // The engine self and other the handlers run under: none.
@@ -233,6 +310,11 @@ CEnumValue* vm_group_call_call_value(vrs_thread* thread, const CEnumValue* actio
 CEnumValue* vm_group_call_on_call_func(vrs_thread* thread, CEnumValue* action) {
   CTessState& state = Tess();
   vrs_stack& stack = thread->h_scope->h_stack;
+  if (const CScriptRef* ref = vm_group_call_builtin_of(*action)) {
+    const CVmBuiltinCall call{Count(action->ValueAt(2)), vm_group_call_builtin_checks(*action),
+                              Tess_Truth(action->ValueAt(6))};
+    return vm_group_call_builtin_in_place(*thread, *action, *ref, call);
+  }
   const int32_t n = Count(action->ValueAt(2));
   const int32_t first = stack.Depth() - n + 1;
   // The arguments are read where they lie and leave the stack on every way out.

@@ -121,6 +121,15 @@ CVmOp Single(CEnumValue* action, int32_t n) {
       op.p = &p1;
       if (RValue_Kind(&p1) == RVK_STRING && WholeOf(action->ValueAt(2), &op.a)) form = VM_OP_CALL_FIELD;
       break;
+    case VRS_ACTION_CALL_FUNC:
+      // The builtin is found again at each call: what the record's value calls then.
+      op.p = &p1;
+      if (vm_group_call_builtin_of(*action) && WholeOf(action->ValueAt(2), &op.a)) {
+        op.when = vm_group_call_builtin_checks(*action) ? 1 : 0;
+        op.code = Tess_Truth(action->ValueAt(6)) ? 1 : 0;
+        form = VM_OP_CALL_BUILTIN;
+      }
+      break;
     case VRS_ACTION_FIELD_AOP:
       op.p = &action->ValueAt(2);
       if (RealCodeOf(p1, &op.code) && RValue_Kind(&action->ValueAt(2)) == RVK_STRING) form = VM_OP_FIELD_AOP;

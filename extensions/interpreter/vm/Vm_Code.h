@@ -62,6 +62,7 @@ enum EVmOp : uint8_t {
   // Single entries again.
   VM_OP_EQUALITY,      // equ_op (when 1) or neq_op (when 0): a bool
   VM_OP_SHORT_CIRCUIT,  // bool_or (when 1) or bool_and (when 0): to target a when the top's truth is when
+  VM_OP_CALL_BUILTIN,  // call_func of the builtin value at p with a arguments, checked when 1, its value pushed when code 1
   VM_OP_COUNT
 };
 

@@ -9,6 +9,7 @@
 #include "Files/Function/Function_Math.h"
 
 #include "extensions/interpreter/vm/Vm_Code.h"
+#include "extensions/interpreter/vm/Vm_Call.h"
 #include "extensions/interpreter/vm/Vm_CallFrame.h"
 #include "extensions/interpreter/vm/Vm_Collect.h"
 #include "extensions/interpreter/vm/Vm_FieldCache.h"
@@ -158,11 +159,13 @@ ECodeStop vm_code_run(vrs_thread& thread, const CLoopTables& tables) {
       &&L_INDEX,  &&L_INDEX_SET,   &&L_CALL_SCRIPT, &&L_FIELD,       &&L_FIELD_SET,  &&L_FIELD_AOP,
       &&L_CALL_FIELD, &&L_PAIR_OP, &&L_PAIR_OP,    &&L_ELEMENT,     &&L_OP_AOP,     &&L_REAL_OP,
       &&L_REAL_OP, &&L_OP_JUMP,    &&L_REAL_AOP,    &&L_LOCAL_AOP_LOCAL, &&L_EQUALITY, &&L_SHORT_CIRCUIT,
+      &&L_CALL_BUILTIN,
   };
   static_assert(VM_OP_CALL_FIELD + 1 == VM_OP_PAIR_OP && VM_OP_PAIR_OP_JUMP == VM_OP_PAIR_OP + 1 &&
                     VM_OP_ELEMENT == VM_OP_PAIR_OP + 2 && VM_OP_OP_AOP == VM_OP_PAIR_OP + 3 &&
                     VM_OP_REAL_OP == VM_OP_PAIR_OP + 4 && VM_OP_REAL_OP_JUMP == VM_OP_REAL_OP + 1 &&
-                    VM_OP_EQUALITY == VM_OP_LOCAL_AOP_LOCAL + 1 && VM_OP_SHORT_CIRCUIT + 1 == VM_OP_COUNT,
+                    VM_OP_EQUALITY == VM_OP_LOCAL_AOP_LOCAL + 1 && VM_OP_SHORT_CIRCUIT + 1 == VM_OP_CALL_BUILTIN &&
+                    VM_OP_CALL_BUILTIN + 1 == VM_OP_COUNT,
                 "the labels follow the operations");
 
 #ifdef QZ_TESSLET_STEP_BUDGET
@@ -428,6 +431,21 @@ L_CALL_FIELD : {
   if (r == tables.error || vm_loop_in_error(thread, tables)) return ECodeStop::Stopped;
   vm_collect_point(state);
   ++pc;
+  QZ_VM_NEXT();
+}
+
+  // A builtin's own function value called in place; its record when the
+  // value no longer calls one.
+L_CALL_BUILTIN : {
+  const CScriptRef* ref = vm_group_call_native_of(*static_cast<const RValue*>(op->p));
+  if (!ref) QZ_VM_RECORD();
+  at.scope->h_offset = double(pc + 1);
+  const CVmBuiltinCall call{op->a, op->when == 1, op->code == 1};
+  CEnumValue* r = vm_loop_run_step<kAllow>(
+      thread, op->action, [&] { return vm_group_call_builtin_in_place(thread, *op->action, *ref, call); });
+  if (r == tables.error || vm_loop_in_error(thread, tables)) return ECodeStop::Stopped;
+  vm_collect_point(state);
+  if (!EntryOf(at.scope->h_offset, at.n, &pc)) return ECodeStop::Records;
   QZ_VM_NEXT();
 }
 

@@ -44,18 +44,23 @@ inline bool vm_loop_returns_to_caller(const vrs_thread& thread, const vrs_thread
          vrs_thread_status_is(thread.h_status, Tess().vrs_thread_status_running);
 }
 
-// One instruction; with allow false a script exception leaving the handler
-// becomes the thread's error at it.
-template <bool kAllow>
-CEnumValue* vm_loop_run_one(vrs_thread& thread, CActionHandler handler, CEnumValue* action) {
+// One instruction's step (its handler, or a direct form of it); with allow
+// false a script exception leaving the step becomes the thread's error at
+// the instruction.
+template <bool kAllow, typename F>
+CEnumValue* vm_loop_run_step(vrs_thread& thread, CEnumValue* action, F&& step) {
   if constexpr (kAllow) {
-    return handler(&thread, action);
+    return step();
   } else {
     try {
-      return handler(&thread, action);
+      return step();
     } catch (const QZVRSException& e) {
       thread.h_proc_error(vm_guard_native(e).Get(), action);
       return Tess().vrs_thread_proc_result_error.get();
     }
   }
+}
+template <bool kAllow>
+CEnumValue* vm_loop_run_one(vrs_thread& thread, CActionHandler handler, CEnumValue* action) {
+  return vm_loop_run_step<kAllow>(thread, action, [&] { return handler(&thread, action); });
 }

@@ -49,6 +49,7 @@ inline constexpr CInPlaceKind kVmCodeKinds[] = {
     {VRS_ACTION_FIELD_AOP, vm_group_field_on_field_aop},    {VRS_ACTION_CALL_FIELD, vm_group_call_on_call_field},
     {VRS_ACTION_EQU_OP, vm_group_op_on_equ_op},            {VRS_ACTION_NEQ_OP, vm_group_op_on_neq_op},
     {VRS_ACTION_BOOL_OR, vm_group_jump_on_bool_or},        {VRS_ACTION_BOOL_AND, vm_group_jump_on_bool_and},
+    {VRS_ACTION_CALL_FUNC, vm_group_call_on_call_func},
 };
 
 // What the instruction loop reads for every instruction, taken from the
