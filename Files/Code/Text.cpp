@@ -1,5 +1,6 @@
 #include "Files/Code/Text.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "Files/Code/Code_Runtime.h"
@@ -45,13 +46,16 @@ char* Text_FromInt(int32_t value, char* buffer, int radix) {
 }
 
 namespace {
-// Room for n more bytes and the NUL, by the buffer's growth rule.
-bool MakeRoom(TextBuffer* b, int32_t n) {
+// Room for n more bytes and the NUL, by the buffer's growth rule, never
+// past what the longest string and its NUL take (the caller has checked
+// that the text fits in it).
+bool MakeRoom(TextBuffer* b, int64_t n) {
   if (n + 1 <= b->capacity - b->length - 1) return true;
   int64_t base = b->capacity ? b->capacity : n + 1;
   int64_t cap = base * 3 / 2;
-  int64_t need = static_cast<int64_t>(b->length) + n + 1;
+  const int64_t need = static_cast<int64_t>(b->length) + n + 1;
   if (cap < need) cap = need * 3 / 2;
+  cap = std::max(std::min(cap, RefCountedString_MaxBytes() + 1), need);
   if (cap > INT32_MAX) return false;
   auto* data = static_cast<char*>(MemoryManager_Alloc(static_cast<size_t>(cap), __FILE__, __LINE__, true));
   if (!data) return false;
@@ -60,6 +64,15 @@ bool MakeRoom(TextBuffer* b, int32_t n) {
   b->data = data;
   b->capacity = static_cast<int32_t>(cap);
   return true;
+}
+
+// The error of a text of length bytes that was not made: past the longest
+// string, or no memory for it.
+void ShowRefused(int64_t length, bool tooLong) {
+  if (tooLong)
+    RuntimeError_ShowTooLong("add strings", length);
+  else
+    RuntimeError_Show("unable to add strings: no memory for %lld bytes", static_cast<long long>(length));
 }
 }  // namespace
 
@@ -80,13 +93,18 @@ char* TextBuffer_Reserve(TextBuffer* b, int32_t n) {
   return b->data + b->length;
 }
 
-TextBuffer* TextBuffer_Append(TextBuffer* buffer, const char* text) {
-  if (!text) return buffer;
-  size_t n = std::strlen(text);
-  if (n > INT32_MAX / 2 || !MakeRoom(buffer, static_cast<int32_t>(n))) return buffer;
-  std::memcpy(buffer->data + buffer->length, text, n + 1);
-  buffer->length += static_cast<int32_t>(n);
-  return buffer;
+bool TextBuffer_Append(TextBuffer* buffer, const char* text) {
+  if (!text) return true;
+  const int64_t n = static_cast<int64_t>(std::strlen(text));
+  const int64_t length = buffer->length + n;
+  const bool tooLong = length > RefCountedString_MaxBytes();
+  if (tooLong || !MakeRoom(buffer, n)) {
+    ShowRefused(length, tooLong);
+    return false;
+  }
+  std::memcpy(buffer->data + buffer->length, text, static_cast<size_t>(n) + 1);
+  buffer->length = static_cast<int32_t>(length);
+  return true;
 }
 
 TextBuffer* TextBuffer_AppendValue(TextBuffer* buffer, const RValue* value) {
@@ -131,10 +149,7 @@ int64_t GrownCapacity(int64_t capacity, int64_t needed) {
 
 void Refuse(TextAccumulator* acc, int64_t length, bool tooLong) {
   acc->full = true;
-  if (tooLong)
-    RuntimeError_ShowTooLong("add strings", length);
-  else
-    RuntimeError_Show("unable to add strings: no memory for %lld bytes", static_cast<long long>(length));
+  ShowRefused(length, tooLong);
 }
 }  // namespace
 

@@ -24,7 +24,11 @@ struct TextBuffer {
   int32_t length;
 };
 
-TextBuffer* TextBuffer_Append(TextBuffer* buffer, const char* text);
+// Appends text, growing the buffer up to the longest string. A text that
+// would pass RefCountedString_MaxBytes(), or that no memory can be had for,
+// raises "unable to add strings: ..." as joins do and leaves the buffer as
+// it was; while errors are suppressed the answer is then false.
+bool TextBuffer_Append(TextBuffer* buffer, const char* text);
 // Makes room for n more bytes at the end and answers that end (data +
 // length); the caller writes there and raises the length itself. A full
 // buffer grows to half as much again (at least that over length + n).

@@ -85,20 +85,22 @@ int64_t RelativeIndex(int32_t value, uint32_t len) {
   return std::min<int64_t>(value, len);
 }
 
-void AppendText(TextBuffer* text, const RValue* value) {
+// False when the text would pass the longest string (the error is raised).
+bool AppendText(TextBuffer* text, const RValue* value) {
   const char* t = RValue_GetCString(value);
-  if (t) TextBuffer_Append(text, t);
+  return !t || TextBuffer_Append(text, t);
 }
 
 // The text of join and toLocaleString: each element's text, nothing for
 // undefined and null, and an absent element suppresses the separator after it.
-// element turns a present element into its text; false ends the member.
+// element turns a present element into its text; false ends the member, as
+// a text past the longest string does.
 template <typename ElementText>
 bool JoinElements(QZObjectBase* object, const RValue* separator, TextBuffer* text, ElementText element) {
   const uint32_t len = NamedLength(object);
   bool previousAbsent = false;
   for (uint32_t k = 0; k < len; ++k) {
-    if (k > 0 && !previousAbsent) AppendText(text, separator);
+    if (k > 0 && !previousAbsent && !AppendText(text, separator)) return false;
     ScopedRValue value;
     NamedGet(object, k, value.value());
     const uint32_t kind = RValue_Kind(value.value());
@@ -127,7 +129,7 @@ void CallElementLocaleString(const RValue* value, TextBuffer* text, bool* ok) {
     *ok = false;
     return;
   }
-  TextBuffer_Append(text, Arg_GetString(called.value(), 0));
+  if (!TextBuffer_Append(text, Arg_GetString(called.value(), 0))) *ok = false;
 }
 
 }  // namespace
@@ -171,8 +173,7 @@ void JS_ArrayJoin(RValue& result, QZObjectBase* self, QZObjectBase*, int argc, R
     const int status = JS_ToString(piece.value(), value);
     if (status == JS_STATUS_NOT_CONVERTIBLE) JS_ThrowTypeError("Array.join : toString on element caused exception");
     if (status != JS_STATUS_DONE) return false;
-    AppendText(t, piece.value());
-    return true;
+    return AppendText(t, piece.value());
   });
   if (done) RValue_SetString(&result, text.Text());
 }

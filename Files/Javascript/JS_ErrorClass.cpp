@@ -22,14 +22,6 @@ void MemberText(QZObjectBase* object, const char* name, RValue* text) {
   JS_ToString(text, member.value());
 }
 
-void AppendText(TextBuffer* buffer, const char* text) {
-  const int32_t n = static_cast<int32_t>(std::strlen(text));
-  char* end = TextBuffer_Reserve(buffer, n + 1);
-  if (!end) return;
-  std::memcpy(end, text, static_cast<size_t>(n) + 1);
-  buffer->length += n;
-}
-
 }  // namespace
 
 void JS_ErrorToString(RValue& result, QZObjectBase* self, QZObjectBase*, int, RValue*) {
@@ -48,12 +40,9 @@ void JS_ErrorToString(RValue& result, QZObjectBase* self, QZObjectBase*, int, RV
   n = n ? n : "";
   m = m ? m : "";
   CScopedTextBuffer text;
-  AppendText(text.get(), *n ? n : m);
-  if (*n && *m) {
-    AppendText(text.get(), ": ");
-    AppendText(text.get(), m);
-  }
-  RValue_SetString(&result, text.Text());
+  bool whole = TextBuffer_Append(text.get(), *n ? n : m);
+  if (whole && *n && *m) whole = TextBuffer_Append(text.get(), ": ") && TextBuffer_Append(text.get(), m);
+  if (whole) RValue_SetString(&result, text.Text());  // never a text with a piece missing
 }
 
 CScriptRef* JS_CreateErrorClass(const char* className,

@@ -157,12 +157,16 @@ void Particle_CreateShapeSprites() {
   }
 }
 
+void Particle_ForgetShapeSprites() {
+  for (TPageEntry*& entry : g_ShapeSprites) entry = nullptr;
+}
+
 void Particle_FreeTextures() {
   for (int32_t n = 0; n < PARTICLE_SHAPE_COUNT; ++n) {
     if (g_ShapeTextures[n]) TextureD3D_Free(g_ShapeTextures[n]);
     g_ShapeTextures[n] = nullptr;
-    g_ShapeSprites[n] = nullptr;  // inside the game data, which owns them
   }
+  Particle_ForgetShapeSprites();  // inside the game data, which owns them
 }
 
 bool Particle_HasShapeTexture(int32_t shape) {

@@ -22,6 +22,8 @@ void ParticleSystem_DrawAtDepth(float depth);
 void Particle_CreateTextures();
 // The embedded texture-page entries named after the shapes, where the game data has them.
 void Particle_CreateShapeSprites();
+// Forgets those entries (they are the game data's, freed with it).
+void Particle_ForgetShapeSprites();
 void Particle_FreeTextures();
 // Whether the shape has an image of each kind (for tests and tools).
 bool Particle_HasShapeTexture(int32_t shape);

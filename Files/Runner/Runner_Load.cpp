@@ -49,6 +49,7 @@
 #include "Files/Graphics/Graphics_EmbeddedImage.h"
 #include "Files/Graphics/Graphics_TextureGroup.h"
 #include "Files/Graphics_API/Device/Graphics_DisplayM_State.h"
+#include "Files/Particle/Particle_Draw.h"
 #include "Files/Script/Table/Script_Main.h"
 #include "Files/Sequence/Sequence_Main.h"
 #include "Files/Shader/EffectsManager.h"
@@ -386,6 +387,7 @@ void RunnerFreeGame() {
   ObjectLists_Free();
   ObjectTable_Free();
   EmbeddedImage_FreeAll();
+  Particle_ForgetShapeSprites();  // entries of the embedded images' pages
   Path_FreeAll();
   TimeLine_Shutdown();
   Script_Free();

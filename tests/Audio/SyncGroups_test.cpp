@@ -2,6 +2,7 @@
 // (adds, the start, gain ramps, clipping, the track position, streams that
 // have no length), and groups on their own threads.
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 #include "Files/Sound/Audio_Buffer.h"

@@ -1,6 +1,7 @@
 // The array builtins: results written as text, the changes made in place
 // that every holder sees, the messages, and the compiled-code entries.
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 

@@ -342,6 +342,27 @@ TEST(TextTest, AccumulatorStopsAtTheLongestStringWithTheJoinsError) {
   EXPECT_EQ(acc.get()->pos - acc.get()->start, 40);
 }
 
+// The message buffer grows to what the text needs up to the longest string
+// (lowered here to 40 bytes); an append past it raises the joins' error,
+// answers false and leaves the buffer as it was.
+TEST(TextTest, BufferStopsAtTheLongestStringWithTheJoinsError) {
+  const ScopedStringLimit limit(40);
+  TextBuffer b{};
+  const std::string fits = std::string(30, 'a') + std::string(10, 'b');
+  EXPECT_EQ(Test_ErrorText([&] {
+              EXPECT_TRUE(TextBuffer_Append(&b, fits.substr(0, 30).c_str()));
+              EXPECT_TRUE(TextBuffer_Append(&b, fits.substr(30).c_str()));
+            }),
+            "");
+  EXPECT_EQ(std::string(b.data), fits);
+  EXPECT_EQ(Test_ErrorText([&] { EXPECT_FALSE(TextBuffer_Append(&b, "c")); }),
+            "unable to add strings: 41 bytes would pass the longest string (40 bytes)");
+  EXPECT_EQ(std::string(b.data), fits);
+  EXPECT_EQ(b.length, 40);
+  EXPECT_LE(b.capacity, 41) << "never more than the longest string and its NUL";
+  TextBuffer_Free(&b);
+}
+
 TEST(StringTest, SetStringReleasesAndCreateStringLeavesFlags) {
   RValue v = RValue_MakeUnset();
   RValue_SetString(&v, "first");

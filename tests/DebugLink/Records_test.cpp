@@ -136,7 +136,7 @@ TEST_F(RecordTest, StructAndArrayAddressesAreLookedUpAndOthersAnswerAbsent) {
   s->AddReal("hp", 3, 0);
   s->AddString("name", "crate", 0);
   RefDynamicArrayOfRValue* a = Array_Create();
-  RValue held;
+  RValue held = RValue_MakeUnset();
   RValue_SetArray(&held, a);
   s->AddRValue("items", &held, 0);
   RValue_Release(&held);
@@ -217,7 +217,10 @@ TEST_F(RecordTest, WithoutAFrameThePausedStateStartsWithAllOnesAndThenTheGlobals
 TEST_F(RecordTest, AValueIsItsKindWordAndThePayloadItsKindCarries) {
   auto* s = QZObjectBase::Alloc(0, RVK_UNSET, OBJECT_KIND_STRUCT, false);
   GC_AddRoot(s);
+  // The setters release what a value held: each starts as a value that
+  // holds nothing, never as the stack's leftovers.
   RValue values[6];
+  for (RValue& v : values) v = RValue_MakeUnset();
   RValue_SetReal(&values[0], 2.5);
   RValue_SetString(&values[1], "hi");
   values[2] = RValue_MakeInt32(-7);
@@ -226,7 +229,7 @@ TEST_F(RecordTest, AValueIsItsKindWordAndThePayloadItsKindCarries) {
   values[5] = RValue_MakeUnset();
   Buffer_Standard b(16, BUFFER_KIND_GROW, 1);
   for (const RValue& v : values) Debug_WriteRValue(&v, &b);
-  RValue str;
+  RValue str = RValue_MakeUnset();
   RValue_SetString(&str, "x");
   RefCountedString* record = str.str;
   char* kept = record->text;

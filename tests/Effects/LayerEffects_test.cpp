@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Effects/EffectsFixture.h"
+#include "Files/Code/Array.h"
 #include "Files/Code/Code_Conversion.h"
 #include "Files/Room/Room_Main.h"
 

@@ -227,9 +227,14 @@ TEST_F(TessletEndToEndTest, EditsOfTheScriptTheShaderAndTheRoomReachTheRunningGa
 // stuck, so the quit event SIGTERM makes is never read: the second SIGTERM
 // ends the game, killed by the signal. (Should the two arrive as one, the
 // first's grace ends it all the same: the bound below is far past both.)
+// The edit waits for the client's start ("Ready!" follows the server's
+// reply to it): the server sends the scripts that change after it, so an
+// edit made before it, as on a machine slow to make the first request,
+// would never be sent.
 TEST_F(TessletEndToEndTest, ASecondSigtermEndsAGameStuckInAScript) {
   const std::string port = StartServer();
   StartGame(QZ_TESSLET_DATA, port, "0");
+  m_game->WaitFor("\\] Ready!\n");
   m_game->WaitFor("tesslet probe: frame [0-9]+ hooked compiled ");
   Write("scripts/scrTessletProbe.vrs",
         "function scrTessletProbe() { show_debug_message(\"tesslet probe: stuck\"); while (true) {} }\n");

@@ -40,11 +40,6 @@ std::string PythonWithPIL() {
 
 class GifTest : public GraphicsBuiltinsTest {
  protected:
-  void TearDown() override {
-    Gif_FreeAll();
-    GraphicsBuiltinsTest::TearDown();
-  }
-
   // A surface of the words (red in the low byte), row 0 first.
   static std::string Surface(int32_t w, int32_t h, const std::vector<uint32_t>& words) {
     const int32_t s = GR_Surface_Create(w, h, -1);

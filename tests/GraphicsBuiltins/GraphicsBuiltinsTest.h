@@ -2,7 +2,7 @@
 // device: every builtin family registered as for game data of major
 // version 2 (as quillory-eval --major 2 does), the sprites of the sprite
 // drawing tests, and the state these builtins keep (matrix stack, lights,
-// vertex buffers and formats, release mode, the clipboard) put back after
+// vertex buffers and formats, GIFs, release mode, the clipboard) put back after
 // each test.
 #pragma once
 
@@ -26,6 +26,7 @@
 #include "Files/Debug/Debug_Output.h"
 #include "Files/Function/Function_Camera.h"
 #include "Files/Function/Function_GPU_Groups.h"
+#include "Files/Function/Function_Misc_Groups.h"
 #include "Files/Graphics/Graphics_Light.h"
 #include "Files/Room/Draw/Room_AppSurface.h"
 #include "Files/Room/Draw/Room_Draw.h"
@@ -55,6 +56,7 @@ class GraphicsBuiltinsTest : public SpriteDrawTest {
     Light_Reset();
     VertexBuffer_FreeAll();
     VertexFormat_FreeAll();
+    Gif_FreeAll();  // the allocation cases open one too
     Buffer_FreeAll();
     DS_FreeAll();
     AppSurface_Reset();

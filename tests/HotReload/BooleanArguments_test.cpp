@@ -3,6 +3,7 @@
 // methods and the names of the game's scripts arrive as what they are.
 #include "Files/Code/Code_Conversion.h"
 #include "Files/Code/Code_Listing.h"
+#include "Files/Object/QZObjectBase.h"
 #include "HotReload/ClientTest.h"
 #include "extensions/interpreter/client/Client.h"
 #include "extensions/interpreter/hotreload/HotReload_Execute.h"

@@ -4,6 +4,7 @@
 
 #include "Files/Code/Code_Method.h"
 #include "Files/Code/Code_Runtime.h"
+#include "Files/Object/QZObjectBase.h"
 #include "Files/Run/Run_Hooks.h"
 #include "extensions/interpreter/hotreload/HotReload_Globals.h"
 

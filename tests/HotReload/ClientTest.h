@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "Files/Code/Code_Function.h"
+#include "Files/Code/Compiled/Code_Compiled.h"
+#include "Files/Code/RValue.h"
 #include "HotReload/HotReloadGame.h"
 
 class ClientTest : public HotReloadTest {

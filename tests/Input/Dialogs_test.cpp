@@ -14,6 +14,7 @@
 #include "Common/EvalCalls.h"
 #include "Common/RunnerState.h"
 #include "Common/ScopedTerminal.h"
+#include "Files/Code/Array.h"
 #include "Files/Code/Code_Conversion.h"
 #include "Files/DS/DS_Map.h"
 #include "Files/DS/DS_Registry.h"

@@ -2,6 +2,7 @@
 // room read from a writer-made file: names given at creation, lookups by
 // depth, the target room's definition, the forced depth, element moves,
 // and the reports of wrong counts and missing layers.
+#include "Files/Code/Array.h"
 #include "Layers/LayersFixture.h"
 
 namespace {

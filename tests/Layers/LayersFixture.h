@@ -4,6 +4,7 @@
 // language, or made with the test's own values.
 #pragma once
 
+#include <cmath>
 #include <string>
 #include <vector>
 

@@ -19,6 +19,7 @@
 #include "Common/RunnerState.h"
 #include "Files/Buffer/Buffer_Manager.h"
 #include "Files/Buffer/IBuffer.h"
+#include "Files/Code/Array.h"
 #include "Files/Function/Function_Physics.h"
 #include "Files/Function/Table/Function_Table.h"
 #include "Files/Networking/Debug_Packet.h"

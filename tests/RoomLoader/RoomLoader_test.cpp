@@ -184,8 +184,7 @@ TEST_F(RoomElementsTest, TheColourWordGivesTheBlendAndTheAlphaAlike) {
     EXPECT_DOUBLE_EQ(Real(alpha), c.alpha) << c.colour;
   }
   CLocal blend, alpha;
-  RValue undefined;
-  RValue_SetUndefined(&undefined);
+  RValue undefined = g_UndefinedValue;
   EXPECT_FALSE(RoomLoader_Colour(undefined, &blend, &alpha)) << "no colour, no calls";
 }
 
@@ -443,8 +442,7 @@ TEST_F(RoomRebuildTest, AnimationRatesOfTypeZeroAreFramesPerSecond) {
   ScopedRValue zeroText, pointText;
   RValue_SetString(zeroText.value(), "0");
   RValue_SetString(pointText.value(), "0.0");
-  RValue undefined;
-  RValue_SetUndefined(&undefined);
+  RValue undefined = g_UndefinedValue;
   const CSpeedCase cases[] = {{RValue_MakeReal(30), RValue_MakeReal(0), 0.5},
                               {RValue_MakeReal(30), *zeroText.value(), 0.5},
                               {RValue_MakeReal(0.5), RValue_MakeReal(1), 0.5},

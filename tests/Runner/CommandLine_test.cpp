@@ -6,6 +6,7 @@
 
 #include "Common/RunnerState.h"
 #include "Files/Base/Common_TimingBars.h"
+#include "Files/Debug/Console/Debug_Console.h"
 #include "Files/GC/GC.h"
 #include "Files/Physics/PhysicsFixture_Class.h"
 #include "Files/Runner/Core/Runner_CommandLine.h"

@@ -7,6 +7,7 @@
 #include "Files/Graphics/Graphics_TextureGroup.h"
 #include "Files/Graphics/Graphics_TextureHandle.h"
 #include "Files/Graphics_API/Device/ShaderM.h"
+#include "Files/Particle/Particle_Draw.h"
 #include "Files/Runner/Runner_Chunks.h"
 #include "Files/Shader/Shader_Main.h"
 #include "RunnerTest.h"
@@ -46,6 +47,26 @@ TEST_F(GraphicsChunksTest, TheLoaderReadsPagesGroupsImagesAndShaders) {
   DeviceShader_FreeAll();
   TextureGroup_FreeAll();
   EmbeddedImage_FreeAll();
+  GR_Texture_FreeAll();
+  Textures_Reset();
+}
+
+// A shape particle draws the game's image named after its shape, a
+// texture-page entry of the game data: freeing the game forgets it, so that
+// neither the freed game nor a next one without such images draws a freed
+// entry.
+TEST_F(GraphicsChunksTest, TheShapeSpritesGoWithTheGameDataThatHoldsThem) {
+  const int32_t ring = 6;
+  const std::string pages = R"({"tag": "TPAG", "entries": [{"w": 2, "h": 2, "tw": 2, "th": 2, "page": 0}]},
+      {"tag": "TXTR", "textures": [{"raw": {"width": 2, "height": 2, "pixels": ")" +
+                            std::string(32, 'f') + R"("}}]})";
+  ASSERT_TRUE(Load(R"({"chunks": [{"tag": "GEN8", "name": "T", "major": 2},
+      {"tag": "EMBI", "images": [{"name": "pt_shape_ring", "entry": 0}]}, )" + pages + "]}"));
+  EXPECT_TRUE(Particle_HasShapeSprite(ring));
+  RunnerFreeGame();
+  EXPECT_FALSE(Particle_HasShapeSprite(ring)) << "the freed game's entry";
+  ASSERT_TRUE(Load(R"({"chunks": [{"tag": "GEN8", "name": "T", "major": 2}, )" + pages + "]}"));
+  EXPECT_FALSE(Particle_HasShapeSprite(ring)) << "a game without the image";
   GR_Texture_FreeAll();
   Textures_Reset();
 }

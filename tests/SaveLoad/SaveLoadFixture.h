@@ -4,6 +4,7 @@
 // events; objOther has none. Its sprite is 16 x 16.
 #pragma once
 
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <string>

@@ -223,7 +223,9 @@ TEST_F(RunTest, OptionsInputsAndTheirFailures) {
     EXPECT_EQ(Run(words), "bad usage");
 
   // Later files see the earlier ones' scripts; the first file's runs.
-  const std::filesystem::path dir = std::filesystem::temp_directory_path() / "tesslet_run_test";
+  // Of this process: other test processes (shards, other checkouts) run beside it.
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("tesslet_run_test_" + std::to_string(getpid()));
   std::filesystem::create_directories(dir);
   std::ofstream(dir / "main.vrs") << "show_debug_message(helper(20));";
   std::ofstream(dir / "lib.vrs") << "function helper(v) { return v + 1; }\nshow_debug_message(\"not run\");";
@@ -283,7 +285,9 @@ TEST_F(RunTest, TextsOfAValueSharingItsChildrenStopAtTheLongestString) {
 // The tool's own process: stdout and stderr apart, the exit status; the
 // shell runs `before` first in the tool's own subshell.
 std::string RunTool(const std::string& arguments, const std::string& input, const std::string& before = "") {
-  const std::filesystem::path errFile = std::filesystem::temp_directory_path() / "tesslet_run_tool.err";
+  // Of this process: other test processes (shards, other checkouts) run tools beside it.
+  const std::filesystem::path errFile =
+      std::filesystem::temp_directory_path() / ("tesslet_run_tool_" + std::to_string(getpid()) + ".err");
   const std::string command = "printf '%s' '" + input + "' | (" + before + " exec " + QZ_TESSLET_RUN + " " +
                               arguments + ") 2>" + errFile.string();
   std::FILE* pipe = popen(command.c_str(), "r");

@@ -3,6 +3,7 @@
 // dialect switches, the script-header rule and text slices. The example
 // texts themselves are in the corpus (corpus/*.vrs with their goldens);
 // TokenizerAgreesWithPython checks generated texts against python3.
+#include <cmath>
 #include <iomanip>
 #include <sstream>
 
