@@ -1,0 +1,563 @@
+// json_parse's reader: the text read once, the values made as it goes,
+// with no tree of the JSON library in between. It accepts and refuses what
+// JSON_Parse accepts and refuses, and makes what JSON_ToValue makes of it:
+//   - whitespace is space, tab, LF and CR; "/* */" and "//" comments go
+//     where whitespace goes; after the whole value anything may follow;
+//   - strings in double or single quotes, raw control bytes and any byte
+//     above 0x7F kept as they are, escapes " \ / b f n r t and \uXXXX (a
+//     surrogate without its other half becomes U+FFFD), nothing else;
+//   - true, false, null, NaN and Infinity in any letter case, -Infinity;
+//   - numbers as the tokener gathers them (a '-' only first or after '.' or
+//     the exponent's letter, a '+' only there too, a trailing exponent
+//     letter or sign dropped), a number inside a container followed only by
+//     a separator, whitespace, a comment or an 'I'; integer texts as the
+//     double nearest their value (a zero as +0), real texts as strtod reads
+//     them, the whole text or nothing;
+//   - a trailing comma before ']' or '}'; values nested at most 1,023 deep;
+//     containers past JSON_MAX_DEPTH become null pointers.
+// Two things only the library's own path gives: a key met twice in one
+// object (its value in the first one's place), and a text ending inside a
+// comment right after a value within a container (the library answers that
+// value alone). Both are handed to it, before this reader makes any member
+// name: member names get their ids in the order the library path makes
+// them, which a refused text or a key met twice would otherwise change. So
+// before the first new name a parse would make, the whole text is checked
+// once without making anything.
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include <json-c/json.h>
+
+#include "Files/Code/Array.h"
+#include "Files/Code/Code_Runtime.h"
+#include "Files/Code/Code_Variable.h"
+#include "Files/Code/RValue.h"
+#include "Files/Code/RefCountedString.h"
+#include "Files/GC/GC.h"
+#include "Files/IO/JSON/IO_JSON.h"
+#include "Files/Javascript/JS_Property.h"
+#include "Files/Object/QZObjectBase.h"
+#include "Files/Variable/Table/Variable_BuiltIn.h"
+
+// Named apart: a unity batch shares one anonymous namespace.
+namespace json_reader {
+namespace {
+
+// The tokener's nesting: a container this deep takes no element.
+constexpr int kDeepestParent = 1022;
+// Objects with more keys than this look their keys up in a set.
+constexpr size_t kKeysScanned = 16;
+
+enum class Read { kOk, kRefused, kLibrary };
+
+// Where the gap being passed over lies: a comment that the text ends in is
+// refused before a value, is the library's case after a value inside a
+// container, and ends the text after the whole value.
+enum class Gap { kBeforeValue, kAfterInner, kAfterWhole };
+
+bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+int HexValue(char c) {
+  if (IsDigit(c)) return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// What may follow a number inside a container.
+bool EndsNumber(char c) {
+  return c == ',' || c == ']' || c == '}' || c == '/' || c == 'I' || c == 'i' || IsSpace(c);
+}
+
+void AppendUtf8(std::string* out, uint32_t code) {
+  if (code < 0x80) {
+    *out += char(code);
+  } else if (code < 0x800) {
+    *out += char(0xC0 | (code >> 6));
+    *out += char(0x80 | (code & 0x3F));
+  } else if (code < 0x10000) {
+    *out += char(0xE0 | (code >> 12));
+    *out += char(0x80 | ((code >> 6) & 0x3F));
+    *out += char(0x80 | (code & 0x3F));
+  } else {
+    *out += char(0xF0 | (code >> 18));
+    *out += char(0x80 | ((code >> 12) & 0x3F));
+    *out += char(0x80 | ((code >> 6) & 0x3F));
+    *out += char(0x80 | (code & 0x3F));
+  }
+}
+const char kReplacement[] = "\xEF\xBF\xBD";
+
+// The keys of the objects open in a check, to find one met twice.
+class CKeySets {
+ public:
+  size_t Open() { return m_keys.size(); }
+  void Close(size_t mark) {
+    m_keys.resize(mark);
+    if (!m_sets.empty() && m_sets.back().first == mark) m_sets.pop_back();
+  }
+  // False when the open object already has the key.
+  bool Add(size_t mark, const std::string& key) {
+    if (!m_sets.empty() && m_sets.back().first == mark) return m_sets.back().second.insert(key).second;
+    for (size_t i = mark; i < m_keys.size(); ++i)
+      if (m_keys[i] == key) return false;
+    m_keys.push_back(key);
+    if (m_keys.size() - mark > kKeysScanned) {
+      m_sets.emplace_back(mark, std::unordered_set<std::string>(m_keys.begin() + long(mark), m_keys.end()));
+    }
+    return true;
+  }
+
+ private:
+  std::vector<std::string> m_keys;
+  std::vector<std::pair<size_t, std::unordered_set<std::string>>> m_sets;
+};
+
+class CJSONReader {
+ public:
+  CJSONReader(const char* text, bool checked) : m_text(text), m_at(text), m_checked(checked) {}
+  ~CJSONReader() {
+    for (RValue& v : m_elements) RValue_Release(&v);
+  }
+  CJSONReader(const CJSONReader&) = delete;
+  CJSONReader& operator=(const CJSONReader&) = delete;
+
+  // The whole text: with kBuild, *out is made (fresh storage, left unset
+  // unless kOk).
+  template <bool kBuild>
+  Read Document(RValue* out) {
+    Read r = Space(Gap::kBeforeValue);
+    if (r == Read::kOk) r = Value<kBuild>(out, 0);
+    if (r == Read::kOk) r = Space(Gap::kAfterWhole);
+    if (r == Read::kOk && m_topIsNull) r = Read::kRefused;  // the library answers no value for null
+    return r;
+  }
+
+ private:
+  template <bool kBuild>
+  Read Value(RValue* out, int depth);
+  template <bool kBuild>
+  Read Array(RValue* out, int depth);
+  template <bool kBuild>
+  Read Object(RValue* out, int depth);
+  Read Member(QZObjectBase* object, const std::string& name, RValue* value);
+  Read Number(RValue* out, int depth);
+  Read Word(RValue* out, int depth);
+  template <bool kBuild>
+  Read StringValue(RValue* out);
+  // The string at m_at into m_buffer, decoded; m_at past its quote.
+  Read String();
+  Read Escape(uint32_t* pendingHigh);
+  Read Space(Gap gap);
+  Read Comment(Gap gap);
+  // The whole text checked once, before the first new member name.
+  Read CheckBeforeNewName();
+
+  const char* m_text;
+  const char* m_at;
+  bool m_checked;  // the whole text is known to be read here alone
+  bool m_topIsNull = false;
+  std::string m_buffer;
+  std::vector<RValue> m_elements;  // of the arrays being read, innermost last
+  std::vector<std::string> m_names = std::vector<std::string>(JSON_MAX_DEPTH);  // by depth
+  CKeySets m_keySets;               // used by a check only
+};
+
+// Where the tokener ends a "/*" comment whose text starts at at: a '*'
+// followed by '/', where the byte after a '*' that is not '/' is passed
+// over, a second '*' too; null when the text ends first.
+const char* BlockCommentEnd(const char* at) {
+  for (;;) {
+    while (*at && *at != '*') ++at;
+    if (!*at || !at[1]) return nullptr;
+    if (at[1] == '/') return at + 2;
+    at += 2;
+  }
+}
+
+Read CJSONReader::Comment(Gap gap) {
+  const char* at = m_at + 1;
+  const char* end = nullptr;
+  if (*at == '*') {
+    end = BlockCommentEnd(at + 1);
+    // JSON_Parse's look for long integers ends the comment at the first
+    // "*/": where that is not the tokener's end, only its path can say
+    // what the text between them reads as.
+    const char* first = std::strstr(at + 1, "*/");
+    if ((first ? first + 2 : nullptr) != end) return Read::kLibrary;
+  } else if (*at == '/') {
+    end = std::strchr(at + 1, '\n');
+  } else {
+    return Read::kRefused;
+  }
+  if (end) {
+    m_at = end;
+    return Read::kOk;
+  }
+  m_at = at + std::strlen(at);
+  if (gap == Gap::kBeforeValue) return Read::kRefused;
+  return gap == Gap::kAfterInner ? Read::kLibrary : Read::kOk;
+}
+
+Read CJSONReader::Space(Gap gap) {
+  for (;;) {
+    while (IsSpace(*m_at)) ++m_at;
+    if (*m_at != '/') return Read::kOk;
+    const Read r = Comment(gap);
+    if (r != Read::kOk || !*m_at) return r;
+  }
+}
+
+Read CJSONReader::Escape(uint32_t* pendingHigh) {
+  const char c = *m_at++;
+  if (c != 'u' && *pendingHigh) {
+    m_buffer += kReplacement;
+    *pendingHigh = 0;
+  }
+  switch (c) {
+    case '"': case '\\': case '/': m_buffer += c; return Read::kOk;
+    case 'b': m_buffer += '\b'; return Read::kOk;
+    case 'f': m_buffer += '\f'; return Read::kOk;
+    case 'n': m_buffer += '\n'; return Read::kOk;
+    case 'r': m_buffer += '\r'; return Read::kOk;
+    case 't': m_buffer += '\t'; return Read::kOk;
+    case 'u': break;
+    default: return Read::kRefused;
+  }
+  uint32_t code = 0;
+  for (int i = 0; i < 4; ++i) {
+    const int h = HexValue(*m_at);
+    if (h < 0) return Read::kRefused;
+    code = code << 4 | uint32_t(h);
+    ++m_at;
+  }
+  const bool high = code >= 0xD800 && code <= 0xDBFF, low = code >= 0xDC00 && code <= 0xDFFF;
+  if (*pendingHigh) {
+    const uint32_t first = *pendingHigh;
+    *pendingHigh = 0;
+    if (low) {
+      AppendUtf8(&m_buffer, (((first & 0x3FF) << 10) | (code & 0x3FF)) + 0x10000);
+      return Read::kOk;
+    }
+    m_buffer += kReplacement;
+  }
+  if (high) {
+    *pendingHigh = code;
+  } else if (low) {
+    m_buffer += kReplacement;
+  } else {
+    AppendUtf8(&m_buffer, code);
+  }
+  return Read::kOk;
+}
+
+Read CJSONReader::String() {
+  const char quote = *m_at++;
+  m_buffer.clear();
+  uint32_t pendingHigh = 0;  // a high surrogate waiting for its low half
+  for (;;) {
+    const char* run = m_at;
+    while (*m_at && *m_at != quote && *m_at != '\\') ++m_at;
+    if (run != m_at && pendingHigh) {
+      m_buffer += kReplacement;
+      pendingHigh = 0;
+    }
+    m_buffer.append(run, size_t(m_at - run));
+    if (!*m_at) return Read::kRefused;
+    if (*m_at++ == quote) break;
+    const Read r = Escape(&pendingHigh);
+    if (r != Read::kOk) return r;
+  }
+  if (pendingHigh) m_buffer += kReplacement;
+  return Read::kOk;
+}
+
+template <bool kBuild>
+Read CJSONReader::StringValue(RValue* out) {
+  const char quote = *m_at;
+  const char* from = m_at + 1;
+  const char* to = from;
+  while (*to && *to != quote && *to != '\\') ++to;
+  const size_t n = size_t(to - from);
+  if (*to == quote && !(n > 10 && std::strncmp(from, "@i64@", 5) == 0)) {
+    // Plain text, the most common: made from the text itself.
+    m_at = to + 1;
+    if (!kBuild) return Read::kOk;
+    RefCountedString* s = RefCountedString_Allocate(int64_t(n));
+    if (s) std::memcpy(s->text, from, n);
+    RValue_AdoptString(out, s);
+    return Read::kOk;
+  }
+  const Read r = String();
+  if (!kBuild || r != Read::kOk) return r;
+  int64_t i64 = 0;
+  if (JSON_ReadInt64Text(m_buffer.c_str(), m_buffer.size(), &i64)) {
+    RValue_SetInt64(out, i64);
+    return r;
+  }
+  // The value holds the text up to a "\u0000" in it, as the library's does.
+  const size_t kept = std::strlen(m_buffer.c_str());
+  RefCountedString* s = RefCountedString_Allocate(int64_t(kept));
+  if (s) std::memcpy(s->text, m_buffer.data(), kept);
+  RValue_AdoptString(out, s);
+  return r;
+}
+
+// The double of an integer text (digits after an optional '-').
+double IntegerValue(const char* from, const char* to) {
+  const bool negative = *from == '-';
+  if (negative) ++from;
+  while (from < to && *from == '0') ++from;
+  if (from == to) return 0.0;  // "-0" too: the library reads it as the integer 0
+  if (to - from <= 19) {
+    uint64_t u = 0;
+    for (const char* c = from; c < to; ++c) u = u * 10 + uint64_t(*c - '0');
+    return negative ? -double(u) : double(u);
+  }
+  const std::string digits(from, to);
+  const double d = std::strtod(digits.c_str(), nullptr);
+  return negative ? -d : d;
+}
+
+// Whether an integer text may lie outside what the tokener keeps of one
+// (-2^63 .. 2^64 - 1).
+bool BeyondInt64(const char* from, const char* to) {
+  const bool negative = *from == '-';
+  if (negative) ++from;
+  while (from < to && *from == '0') ++from;
+  const ptrdiff_t digits = to - from;
+  if (digits < 19) return false;
+  return digits > 19 || (negative && std::string(from, to) > "9223372036854775808");
+}
+
+// strtod's reading of the whole text, or false.
+bool RealValue(const char* from, const char* to, double* out) {
+  const auto [end, error] = std::from_chars(from, to, *out);
+  if (error == std::errc() && end == to) return true;
+  const std::string text(from, to);  // forms from_chars leaves, overflow and underflow
+  char* stop = nullptr;
+  *out = std::strtod(text.c_str(), &stop);
+  return stop == text.c_str() + text.size();
+}
+
+Read CJSONReader::Number(RValue* out, int depth) {
+  const char* start = m_at;
+  bool real = false, exponent = false, minusOk = true, plusOk = false;
+  for (;; ++m_at) {
+    const char c = *m_at;
+    const bool take = IsDigit(c) || (!exponent && (c == 'e' || c == 'E')) || (minusOk && c == '-') ||
+                      (plusOk && c == '+') || (!real && c == '.');
+    if (!take) break;
+    minusOk = plusOk = false;
+    if (c == '.' || c == 'e' || c == 'E') {
+      real = true;
+      exponent = exponent || c != '.';
+      minusOk = plusOk = true;
+    }
+  }
+  if (depth > 0 && !EndsNumber(*m_at)) return Read::kRefused;
+  const char* end = m_at;
+  if (*start == '-' && end - start == 1) {
+    if (*end != 'i' && *end != 'I') return Read::kRefused;
+    if (strncasecmp(end, "infinity", 8) != 0) return Read::kRefused;
+    m_at += 8;
+    RValue_SetReal(out, -HUGE_VAL);
+    return Read::kOk;
+  }
+  double d = 0;
+  if (real) {
+    while (end - start > 1 && (end[-1] == 'e' || end[-1] == 'E' || end[-1] == '-' || end[-1] == '+')) --end;
+    if (!RealValue(start, end, &d)) return Read::kRefused;
+  } else if (BeyondInt64(start, end)) {
+    // The tokener cuts such integers to 64 bits where JSON_Parse's look for
+    // long integers does not see them: its path alone tells.
+    return Read::kLibrary;
+  } else {
+    d = IntegerValue(start, end);
+  }
+  RValue_SetReal(out, d);
+  return Read::kOk;
+}
+
+// true, false, null, NaN and Infinity, in any letter case.
+Read CJSONReader::Word(RValue* out, int depth) {
+  const char c = char(*m_at | 0x20);
+  if (c == 't' && strncasecmp(m_at, "true", 4) == 0) {
+    m_at += 4;
+    RValue_SetReal(out, 1.0);
+  } else if (c == 'f' && strncasecmp(m_at, "false", 5) == 0) {
+    m_at += 5;
+    RValue_SetReal(out, 0.0);
+  } else if (c == 'n' && strncasecmp(m_at, "null", 4) == 0) {
+    m_at += 4;
+    RValue_SetPointer(out, nullptr, false);
+    m_topIsNull = depth == 0;
+  } else if (c == 'n' && strncasecmp(m_at, "nan", 3) == 0) {
+    m_at += 3;
+    RValue_SetReal(out, NAN);
+  } else if (c == 'i' && strncasecmp(m_at, "infinity", 8) == 0) {
+    m_at += 8;
+    RValue_SetReal(out, HUGE_VAL);
+  } else {
+    return Read::kRefused;
+  }
+  return Read::kOk;
+}
+
+template <bool kBuild>
+Read CJSONReader::Value(RValue* out, int depth) {
+  switch (*m_at) {
+    case '{':
+      return Object<kBuild>(out, depth);
+    case '[':
+      return Array<kBuild>(out, depth);
+    case '"':
+    case '\'':
+      return StringValue<kBuild>(out);
+    case '-':
+    case '0': case '1': case '2': case '3': case '4': case '5': case '6': case '7': case '8': case '9':
+      return Number(out, depth);
+    default:
+      return Word(out, depth);
+  }
+}
+
+template <bool kBuild>
+Read CJSONReader::Array(RValue* out, int depth) {
+  ++m_at;
+  Read r = Space(Gap::kBeforeValue);
+  const bool making = kBuild && depth < JSON_MAX_DEPTH;
+  const size_t first = m_elements.size();
+  while (r == Read::kOk && *m_at != ']') {
+    if (depth > kDeepestParent) return Read::kRefused;
+    RValue item = RValue_MakeUnset();
+    r = making ? Value<true>(&item, depth + 1) : Value<false>(&item, depth + 1);
+    m_elements.push_back(item);  // released with the reader when the read stops
+    if (r == Read::kOk) r = Space(Gap::kAfterInner);
+    if (r != Read::kOk) break;
+    if (*m_at == ',') {
+      ++m_at;
+      r = Space(Gap::kBeforeValue);
+    } else if (*m_at != ']') {
+      r = Read::kRefused;
+    }
+  }
+  if (r != Read::kOk) return r;
+  ++m_at;
+  if (kBuild && !making) RValue_SetPointer(out, nullptr, false);
+  if (making) {
+    RefDynamicArrayOfRValue* array = Array_Create();
+    RValue_SetArray(out, array);
+    GCRootScope holder(array);
+    Array_SetLength(array, int32_t(m_elements.size() - first));
+    for (size_t i = first; i < m_elements.size(); ++i) RValue_Assign(Array_GetItem(array, int32_t(i - first)), &m_elements[i]);
+  }
+  for (size_t i = first; i < m_elements.size(); ++i) RValue_Release(&m_elements[i]);
+  m_elements.resize(first);
+  return Read::kOk;
+}
+
+Read CJSONReader::CheckBeforeNewName() {
+  CJSONReader check(m_text, true);
+  RValue unused = RValue_MakeUnset();
+  const Read r = check.Document<false>(&unused);
+  m_checked = r == Read::kOk;
+  return r;
+}
+
+// The member made: its name looked up as the library path's conversion
+// would, after its value.
+Read CJSONReader::Member(QZObjectBase* object, const std::string& name, RValue* value) {
+  int id = Code_Variable_FindId(name.c_str());
+  if (id == VARIABLE_ID_NONE) {
+    if (!m_checked && Variable_BuiltIn_Find(name.c_str()) < 0) {
+      const Read r = CheckBeforeNewName();
+      if (r != Read::kOk) return r;
+    }
+    id = Code_Variable_GetId(object, name.c_str());
+  }
+  RValue* cell = object->m_slots && uint32_t(id) < object->m_slotCapacity ? &object->m_slots[id]
+                                                                          : object->FindOrAllocSlot(id);
+  if (RValue_Kind(cell) != RVK_UNSET) return Read::kLibrary;  // a key met twice
+  RValue_Assign(cell, value);
+  cell->flags = JS_FLAGS_DATA;
+  return Read::kOk;
+}
+
+template <bool kBuild>
+Read CJSONReader::Object(RValue* out, int depth) {
+  ++m_at;
+  Read r = Space(Gap::kBeforeValue);
+  const bool making = kBuild && depth < JSON_MAX_DEPTH;
+  QZObjectBase* object = nullptr;
+  if (making) {
+    Struct_CreatePlain(out);
+    object = out->obj;
+    object->m_className = "___struct___";  // parsed objects are of the struct-literal class
+  } else if (kBuild) {
+    RValue_SetPointer(out, nullptr, false);
+  }
+  std::optional<GCRootScope> holder;
+  if (object) holder.emplace(object);
+  const size_t keys = kBuild ? 0 : m_keySets.Open();
+  while (r == Read::kOk && *m_at != '}') {
+    if (*m_at != '"' && *m_at != '\'') return Read::kRefused;
+    r = String();
+    m_buffer.resize(std::strlen(m_buffer.c_str()));  // a name ends at a "\u0000" in it
+    if (!kBuild && r == Read::kOk && !m_keySets.Add(keys, m_buffer)) r = Read::kLibrary;
+    if (r == Read::kOk) r = Space(Gap::kBeforeValue);
+    if (r != Read::kOk) break;
+    if (*m_at++ != ':') return Read::kRefused;
+    r = Space(Gap::kBeforeValue);
+    if (r != Read::kOk) break;
+    if (depth > kDeepestParent) return Read::kRefused;
+    ScopedRValue value;
+    if (making) {
+      std::string& name = m_names[size_t(depth)];  // kept while the value is read
+      name = m_buffer;
+      r = Value<true>(value.value(), depth + 1);
+      if (r == Read::kOk) r = Member(object, name, value.value());
+    } else {
+      r = Value<false>(value.value(), depth + 1);
+    }
+    if (r == Read::kOk) r = Space(Gap::kAfterInner);
+    if (r != Read::kOk) break;
+    if (*m_at == ',') {
+      ++m_at;
+      r = Space(Gap::kBeforeValue);
+    } else if (*m_at != '}') {
+      r = Read::kRefused;
+    }
+  }
+  if (!kBuild) m_keySets.Close(keys);
+  if (r == Read::kOk) ++m_at;
+  return r;
+}
+
+}  // namespace
+}  // namespace json_reader
+
+bool JSON_ParseToValue(RValue* result, const char* text) {
+  using json_reader::CJSONReader;
+  using json_reader::Read;
+  if (!text) return false;
+  Read r;
+  {
+    CJSONReader reader(text, false);
+    ScopedRValue value;
+    r = reader.Document<true>(value.value());
+    if (r == Read::kOk) RValue_Assign(result, value.value());
+  }
+  if (r != Read::kLibrary) return r == Read::kOk;
+  json_object* json = JSON_Parse(text);
+  if (!json) return false;
+  JSON_TakeToValue(result, json);
+  return true;
+}
