@@ -15,14 +15,16 @@
 //     them, the whole text or nothing;
 //   - a trailing comma before ']' or '}'; values nested at most 1,023 deep;
 //     containers past JSON_MAX_DEPTH become null pointers.
-// Two things only the library's own path gives: a key met twice in one
-// object (its value in the first one's place), and a text ending inside a
-// comment right after a value within a container (the library answers that
-// value alone). Both are handed to it, before this reader makes any member
-// name: member names get their ids in the order the library path makes
-// them, which a refused text or a key met twice would otherwise change. So
-// before the first new name a parse would make, the whole text is checked
-// once without making anything.
+// Some texts only the library's own path reads as it does: a key met twice
+// in one object (its value in the first one's place), a text ending inside
+// a comment right after a value within a container (the library answers
+// that value alone), comments and integers that JSON_Parse's look for long
+// integers reads apart from the tokener. They are handed to it before this
+// reader makes any member name: the library path makes names as it
+// converts its whole tree, none for a refused text, in the order of the
+// members it keeps. So from the first member whose name is new, members
+// wait with their values until the whole text has been read; then their
+// names are made and they are stored, in the order they were read.
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -122,21 +124,21 @@ class CKeySets {
 
 class CJSONReader {
  public:
-  CJSONReader(const char* text, bool checked) : m_text(text), m_at(text), m_checked(checked) {}
+  explicit CJSONReader(const char* text) : m_at(text) {}
   ~CJSONReader() {
     for (RValue& v : m_elements) RValue_Release(&v);
+    for (CWaitingMember& m : m_waiting) RValue_Release(&m.value);
   }
   CJSONReader(const CJSONReader&) = delete;
   CJSONReader& operator=(const CJSONReader&) = delete;
 
-  // The whole text: with kBuild, *out is made (fresh storage, left unset
-  // unless kOk).
-  template <bool kBuild>
+  // The whole text's value into *out (fresh storage).
   Read Document(RValue* out) {
     Read r = Space(Gap::kBeforeValue);
-    if (r == Read::kOk) r = Value<kBuild>(out, 0);
+    if (r == Read::kOk) r = Value<true>(out, 0);
     if (r == Read::kOk) r = Space(Gap::kAfterWhole);
     if (r == Read::kOk && m_topIsNull) r = Read::kRefused;  // the library answers no value for null
+    if (r == Read::kOk) StoreWaitingMembers();
     return r;
   }
 
@@ -147,7 +149,7 @@ class CJSONReader {
   Read Array(RValue* out, int depth);
   template <bool kBuild>
   Read Object(RValue* out, int depth);
-  Read Member(QZObjectBase* object, const std::string& name, RValue* value);
+  Read Member(QZObjectBase* object, size_t keys, const std::string& name, RValue* value);
   Read Number(RValue* out, int depth);
   Read Word(RValue* out, int depth);
   template <bool kBuild>
@@ -157,17 +159,25 @@ class CJSONReader {
   Read Escape(uint32_t* pendingHigh);
   Read Space(Gap gap);
   Read Comment(Gap gap);
-  // The whole text checked once, before the first new member name.
-  Read CheckBeforeNewName();
+  // The waiting members stored, their new names made in reading order.
+  void StoreWaitingMembers();
 
-  const char* m_text;
+  // A member read after a new name: its id when its name had one.
+  struct CWaitingMember {
+    QZObjectBase* object;
+    int id;
+    size_t name;  // in m_waitingNames
+    RValue value;
+  };
+
   const char* m_at;
-  bool m_checked;  // the whole text is known to be read here alone
   bool m_topIsNull = false;
+  std::vector<CWaitingMember> m_waiting;
+  std::string m_waitingNames;  // each NUL-terminated
   std::string m_buffer;
   std::vector<RValue> m_elements;  // of the arrays being read, innermost last
   std::vector<std::string> m_names = std::vector<std::string>(JSON_MAX_DEPTH);  // by depth
-  CKeySets m_keySets;               // used by a check only
+  CKeySets m_keySets;               // of the objects open, once members wait
 };
 
 // Where the tokener ends a "/*" comment whose text starts at at: a '*'
@@ -464,31 +474,42 @@ Read CJSONReader::Array(RValue* out, int depth) {
   return Read::kOk;
 }
 
-Read CJSONReader::CheckBeforeNewName() {
-  CJSONReader check(m_text, true);
-  RValue unused = RValue_MakeUnset();
-  const Read r = check.Document<false>(&unused);
-  m_checked = r == Read::kOk;
-  return r;
+// Stored at once while every name read has an id; from the first new
+// name, kept waiting (see above), a key met twice found among the waiting
+// ones by the open objects' key sets and among those stored by the cell.
+Read CJSONReader::Member(QZObjectBase* object, size_t keys, const std::string& name, RValue* value) {
+  int id = Code_Variable_FindId(name.c_str());
+  if (id == VARIABLE_ID_NONE && Variable_BuiltIn_Find(name.c_str()) >= 0) id = Code_Variable_GetId(object, name.c_str());
+  RValue* cell = nullptr;
+  if (id != VARIABLE_ID_NONE) {
+    cell = object->m_slots && uint32_t(id) < object->m_slotCapacity ? &object->m_slots[id] : object->FindSlot(id);
+    if (cell && RValue_Kind(cell) != RVK_UNSET) return Read::kLibrary;  // a key met twice
+  }
+  if (m_waiting.empty() && id != VARIABLE_ID_NONE) {
+    if (!cell) cell = object->FindOrAllocSlot(id);
+    RValue_Assign(cell, value);
+    cell->flags = JS_FLAGS_DATA;
+    return Read::kOk;
+  }
+  if (!m_keySets.Add(keys, name)) return Read::kLibrary;
+  m_waiting.push_back({object, id, m_waitingNames.size(), *value});
+  *value = RValue_MakeUnset();  // the waiting member holds it now
+  m_waitingNames.append(name.c_str(), name.size() + 1);
+  return Read::kOk;
 }
 
-// The member made: its name looked up as the library path's conversion
-// would, after its value.
-Read CJSONReader::Member(QZObjectBase* object, const std::string& name, RValue* value) {
-  int id = Code_Variable_FindId(name.c_str());
-  if (id == VARIABLE_ID_NONE) {
-    if (!m_checked && Variable_BuiltIn_Find(name.c_str()) < 0) {
-      const Read r = CheckBeforeNewName();
-      if (r != Read::kOk) return r;
-    }
-    id = Code_Variable_GetId(object, name.c_str());
+void CJSONReader::StoreWaitingMembers() {
+  for (CWaitingMember& m : m_waiting) {
+    QZObjectBase* object = m.object;
+    const int id = m.id != VARIABLE_ID_NONE ? m.id : Code_Variable_GetId(object, m_waitingNames.c_str() + m.name);
+    RValue* cell = object->m_slots && uint32_t(id) < object->m_slotCapacity ? &object->m_slots[id]
+                                                                            : object->FindOrAllocSlot(id);
+    GCRootScope holder(object);
+    RValue_Assign(cell, &m.value);
+    cell->flags = JS_FLAGS_DATA;
+    RValue_Release(&m.value);
   }
-  RValue* cell = object->m_slots && uint32_t(id) < object->m_slotCapacity ? &object->m_slots[id]
-                                                                          : object->FindOrAllocSlot(id);
-  if (RValue_Kind(cell) != RVK_UNSET) return Read::kLibrary;  // a key met twice
-  RValue_Assign(cell, value);
-  cell->flags = JS_FLAGS_DATA;
-  return Read::kOk;
+  m_waiting.clear();
 }
 
 template <bool kBuild>
@@ -506,12 +527,12 @@ Read CJSONReader::Object(RValue* out, int depth) {
   }
   std::optional<GCRootScope> holder;
   if (object) holder.emplace(object);
-  const size_t keys = kBuild ? 0 : m_keySets.Open();
+  const size_t keys = m_keySets.Open();
   while (r == Read::kOk && *m_at != '}') {
     if (*m_at != '"' && *m_at != '\'') return Read::kRefused;
     r = String();
     m_buffer.resize(std::strlen(m_buffer.c_str()));  // a name ends at a "\u0000" in it
-    if (!kBuild && r == Read::kOk && !m_keySets.Add(keys, m_buffer)) r = Read::kLibrary;
+    if (!making && r == Read::kOk && !m_keySets.Add(keys, m_buffer)) r = Read::kLibrary;
     if (r == Read::kOk) r = Space(Gap::kBeforeValue);
     if (r != Read::kOk) break;
     if (*m_at++ != ':') return Read::kRefused;
@@ -523,7 +544,7 @@ Read CJSONReader::Object(RValue* out, int depth) {
       std::string& name = m_names[size_t(depth)];  // kept while the value is read
       name = m_buffer;
       r = Value<true>(value.value(), depth + 1);
-      if (r == Read::kOk) r = Member(object, name, value.value());
+      if (r == Read::kOk) r = Member(object, keys, name, value.value());
     } else {
       r = Value<false>(value.value(), depth + 1);
     }
@@ -536,7 +557,7 @@ Read CJSONReader::Object(RValue* out, int depth) {
       r = Read::kRefused;
     }
   }
-  if (!kBuild) m_keySets.Close(keys);
+  m_keySets.Close(keys);
   if (r == Read::kOk) ++m_at;
   return r;
 }
@@ -550,9 +571,9 @@ bool JSON_ParseToValue(RValue* result, const char* text) {
   if (!text) return false;
   Read r;
   {
-    CJSONReader reader(text, false);
+    CJSONReader reader(text);
     ScopedRValue value;
-    r = reader.Document<true>(value.value());
+    r = reader.Document(value.value());
     if (r == Read::kOk) RValue_Assign(result, value.value());
   }
   if (r != Read::kLibrary) return r == Read::kOk;
