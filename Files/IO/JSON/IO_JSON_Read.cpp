@@ -32,6 +32,7 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -97,7 +98,9 @@ void AppendUtf8(std::string* out, uint32_t code) {
 }
 const char kReplacement[] = "\xEF\xBF\xBD";
 
-// The keys of the objects open in a check, to find one met twice.
+// The keys of the objects open, to find one met twice: names where nothing
+// is made, name codes (see CNames) where members wait.
+template <typename Key>
 class CKeySets {
  public:
   size_t Open() { return m_keys.size(); }
@@ -106,20 +109,66 @@ class CKeySets {
     if (!m_sets.empty() && m_sets.back().first == mark) m_sets.pop_back();
   }
   // False when the open object already has the key.
-  bool Add(size_t mark, const std::string& key) {
+  bool Add(size_t mark, const Key& key) {
     if (!m_sets.empty() && m_sets.back().first == mark) return m_sets.back().second.insert(key).second;
     for (size_t i = mark; i < m_keys.size(); ++i)
       if (m_keys[i] == key) return false;
     m_keys.push_back(key);
     if (m_keys.size() - mark > kKeysScanned) {
-      m_sets.emplace_back(mark, std::unordered_set<std::string>(m_keys.begin() + long(mark), m_keys.end()));
+      m_sets.emplace_back(mark, std::unordered_set<Key>(m_keys.begin() + long(mark), m_keys.end()));
     }
     return true;
   }
 
  private:
-  std::vector<std::string> m_keys;
-  std::vector<std::pair<size_t, std::unordered_set<std::string>>> m_sets;
+  std::vector<Key> m_keys;
+  std::vector<std::pair<size_t, std::unordered_set<Key>>> m_sets;
+};
+
+// The member names of one parse by code: a name's id when it has one (or
+// is built in), else -1 - the index of a new name, which gets its id only
+// when the parse stores its waiting members. Nothing is made while the
+// text is read. The last name met at each member position of each depth is
+// kept: records of one shape find their names without a lookup.
+class CNames {
+ public:
+  int Code(int depth, size_t position, const std::string& name) {
+    std::vector<CSeen>& seen = m_seen[size_t(depth)];
+    if (position < seen.size() && seen[position].name == name) return seen[position].code;
+    const int code = Lookup(name);
+    if (position >= seen.size()) seen.resize(position + 1);
+    seen[position] = {name, code};
+    return code;
+  }
+  // The id of a code, a new name's made the first time it is asked for.
+  int Id(QZObjectBase* object, int code) {
+    if (code >= 0) return code;
+    int& id = m_newIds[size_t(-1 - code)];
+    if (id == VARIABLE_ID_NONE) id = Code_Variable_GetId(object, m_newNames[size_t(-1 - code)].c_str());
+    return id;
+  }
+
+ private:
+  struct CSeen {
+    std::string name;
+    int code;
+  };
+  int Lookup(const std::string& name) {
+    int id = Code_Variable_FindId(name.c_str());
+    if (id == VARIABLE_ID_NONE) id = Variable_BuiltIn_Find(name.c_str());
+    if (id >= 0) return id;
+    const auto [at, added] = m_newIndex.emplace(name, int(m_newNames.size()));
+    if (added) {
+      m_newNames.push_back(name);
+      m_newIds.push_back(VARIABLE_ID_NONE);
+    }
+    return -1 - at->second;
+  }
+
+  std::vector<std::vector<CSeen>> m_seen = std::vector<std::vector<CSeen>>(JSON_MAX_DEPTH);
+  std::unordered_map<std::string, int> m_newIndex;
+  std::vector<std::string> m_newNames;
+  std::vector<int> m_newIds;
 };
 
 class CJSONReader {
@@ -149,7 +198,7 @@ class CJSONReader {
   Read Array(RValue* out, int depth);
   template <bool kBuild>
   Read Object(RValue* out, int depth);
-  Read Member(QZObjectBase* object, size_t keys, const std::string& name, RValue* value);
+  Read Member(QZObjectBase* object, size_t keys, int code, RValue* value);
   Read Number(RValue* out, int depth);
   Read Word(RValue* out, int depth);
   template <bool kBuild>
@@ -162,22 +211,21 @@ class CJSONReader {
   // The waiting members stored, their new names made in reading order.
   void StoreWaitingMembers();
 
-  // A member read after a new name: its id when its name had one.
+  // A member read after a new name.
   struct CWaitingMember {
     QZObjectBase* object;
-    int id;
-    size_t name;  // in m_waitingNames
+    int code;  // of its name
     RValue value;
   };
 
   const char* m_at;
   bool m_topIsNull = false;
   std::vector<CWaitingMember> m_waiting;
-  std::string m_waitingNames;  // each NUL-terminated
+  CNames m_names;
   std::string m_buffer;
   std::vector<RValue> m_elements;  // of the arrays being read, innermost last
-  std::vector<std::string> m_names = std::vector<std::string>(JSON_MAX_DEPTH);  // by depth
-  CKeySets m_keySets;               // of the objects open, once members wait
+  CKeySets<std::string> m_keySets;  // of the objects open past the depth made
+  CKeySets<int> m_codeSets;         // of the objects made, once members wait
 };
 
 // Where the tokener ends a "/*" comment whose text starts at at: a '*'
@@ -476,32 +524,30 @@ Read CJSONReader::Array(RValue* out, int depth) {
 
 // Stored at once while every name read has an id; from the first new
 // name, kept waiting (see above), a key met twice found among the waiting
-// ones by the open objects' key sets and among those stored by the cell.
-Read CJSONReader::Member(QZObjectBase* object, size_t keys, const std::string& name, RValue* value) {
-  int id = Code_Variable_FindId(name.c_str());
-  if (id == VARIABLE_ID_NONE && Variable_BuiltIn_Find(name.c_str()) >= 0) id = Code_Variable_GetId(object, name.c_str());
-  RValue* cell = nullptr;
-  if (id != VARIABLE_ID_NONE) {
-    cell = object->m_slots && uint32_t(id) < object->m_slotCapacity ? &object->m_slots[id] : object->FindSlot(id);
-    if (cell && RValue_Kind(cell) != RVK_UNSET) return Read::kLibrary;  // a key met twice
-  }
-  if (m_waiting.empty() && id != VARIABLE_ID_NONE) {
-    if (!cell) cell = object->FindOrAllocSlot(id);
+// ones by the open objects' codes and among those stored by the cell.
+Read CJSONReader::Member(QZObjectBase* object, size_t keys, int code, RValue* value) {
+  const bool slot = object->m_slots && uint32_t(code) < object->m_slotCapacity;
+  if (code >= 0 && m_waiting.empty()) {
+    RValue* cell = slot ? &object->m_slots[code] : object->FindOrAllocSlot(code);
+    if (RValue_Kind(cell) != RVK_UNSET) return Read::kLibrary;  // a key met twice
     RValue_Assign(cell, value);
     cell->flags = JS_FLAGS_DATA;
     return Read::kOk;
   }
-  if (!m_keySets.Add(keys, name)) return Read::kLibrary;
-  m_waiting.push_back({object, id, m_waitingNames.size(), *value});
+  if (code >= 0) {
+    RValue* cell = slot ? &object->m_slots[code] : object->FindSlot(code);
+    if (cell && RValue_Kind(cell) != RVK_UNSET) return Read::kLibrary;
+  }
+  if (!m_codeSets.Add(keys, code)) return Read::kLibrary;
+  m_waiting.push_back({object, code, *value});
   *value = RValue_MakeUnset();  // the waiting member holds it now
-  m_waitingNames.append(name.c_str(), name.size() + 1);
   return Read::kOk;
 }
 
 void CJSONReader::StoreWaitingMembers() {
   for (CWaitingMember& m : m_waiting) {
     QZObjectBase* object = m.object;
-    const int id = m.id != VARIABLE_ID_NONE ? m.id : Code_Variable_GetId(object, m_waitingNames.c_str() + m.name);
+    const int id = m_names.Id(object, m.code);
     RValue* cell = object->m_slots && uint32_t(id) < object->m_slotCapacity ? &object->m_slots[id]
                                                                             : object->FindOrAllocSlot(id);
     GCRootScope holder(object);
@@ -527,12 +573,14 @@ Read CJSONReader::Object(RValue* out, int depth) {
   }
   std::optional<GCRootScope> holder;
   if (object) holder.emplace(object);
-  const size_t keys = m_keySets.Open();
-  while (r == Read::kOk && *m_at != '}') {
+  CKeySets<std::string>* unmade = making ? nullptr : &m_keySets;
+  const size_t keys = making ? m_codeSets.Open() : m_keySets.Open();
+  for (size_t position = 0; r == Read::kOk && *m_at != '}'; ++position) {
     if (*m_at != '"' && *m_at != '\'') return Read::kRefused;
     r = String();
     m_buffer.resize(std::strlen(m_buffer.c_str()));  // a name ends at a "\u0000" in it
-    if (!making && r == Read::kOk && !m_keySets.Add(keys, m_buffer)) r = Read::kLibrary;
+    if (unmade && r == Read::kOk && !unmade->Add(keys, m_buffer)) r = Read::kLibrary;
+    const int code = making && r == Read::kOk ? m_names.Code(depth, position, m_buffer) : 0;
     if (r == Read::kOk) r = Space(Gap::kBeforeValue);
     if (r != Read::kOk) break;
     if (*m_at++ != ':') return Read::kRefused;
@@ -541,10 +589,8 @@ Read CJSONReader::Object(RValue* out, int depth) {
     if (depth > kDeepestParent) return Read::kRefused;
     ScopedRValue value;
     if (making) {
-      std::string& name = m_names[size_t(depth)];  // kept while the value is read
-      name = m_buffer;
       r = Value<true>(value.value(), depth + 1);
-      if (r == Read::kOk) r = Member(object, keys, name, value.value());
+      if (r == Read::kOk) r = Member(object, keys, code, value.value());
     } else {
       r = Value<false>(value.value(), depth + 1);
     }
@@ -557,7 +603,10 @@ Read CJSONReader::Object(RValue* out, int depth) {
       r = Read::kRefused;
     }
   }
-  m_keySets.Close(keys);
+  if (making)
+    m_codeSets.Close(keys);
+  else
+    m_keySets.Close(keys);
   if (r == Read::kOk) ++m_at;
   return r;
 }
