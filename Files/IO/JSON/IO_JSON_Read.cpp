@@ -134,7 +134,9 @@ class CNames {
  public:
   int Code(int depth, size_t position, const std::string& name) {
     std::vector<CSeen>& seen = m_seen[size_t(depth)];
-    if (position < seen.size() && seen[position].name == name) return seen[position].code;
+    if (position < seen.size() && seen[position].name.size() == name.size() &&
+        std::memcmp(seen[position].name.data(), name.data(), name.size()) == 0)
+      return seen[position].code;
     const int code = Lookup(name);
     if (position >= seen.size()) seen.resize(position + 1);
     seen[position] = {name, code};
@@ -206,7 +208,15 @@ class CJSONReader {
   // The string at m_at into m_buffer, decoded; m_at past its quote.
   Read String();
   Read Escape(uint32_t* pendingHigh);
-  Read Space(Gap gap);
+  // Most gaps are empty or one space: those return at once.
+  Read Space(Gap gap) {
+    if (*m_at == ' ') ++m_at;
+    return IsSpace(*m_at) || *m_at == '/' ? SpaceRun(gap) : Read::kOk;
+  }
+  Read SpaceRun(Gap gap);
+  // An object's key into m_buffer, cut at a "\u0000" in it as the library
+  // cuts names.
+  Read Key();
   Read Comment(Gap gap);
   // The waiting members stored, their new names made in reading order.
   void StoreWaitingMembers();
@@ -264,7 +274,7 @@ Read CJSONReader::Comment(Gap gap) {
   return gap == Gap::kAfterInner ? Read::kLibrary : Read::kOk;
 }
 
-Read CJSONReader::Space(Gap gap) {
+Read CJSONReader::SpaceRun(Gap gap) {
   for (;;) {
     while (IsSpace(*m_at)) ++m_at;
     if (*m_at != '/') return Read::kOk;
@@ -335,6 +345,21 @@ Read CJSONReader::String() {
   }
   if (pendingHigh) m_buffer += kReplacement;
   return Read::kOk;
+}
+
+Read CJSONReader::Key() {
+  const char quote = *m_at;
+  const char* from = m_at + 1;
+  const char* to = from;
+  while (*to && *to != quote && *to != '\\') ++to;
+  if (*to == quote) {
+    m_buffer.assign(from, size_t(to - from));
+    m_at = to + 1;
+    return Read::kOk;
+  }
+  const Read r = String();
+  m_buffer.resize(std::strlen(m_buffer.c_str()));
+  return r;
 }
 
 template <bool kBuild>
@@ -577,8 +602,7 @@ Read CJSONReader::Object(RValue* out, int depth) {
   const size_t keys = making ? m_codeSets.Open() : m_keySets.Open();
   for (size_t position = 0; r == Read::kOk && *m_at != '}'; ++position) {
     if (*m_at != '"' && *m_at != '\'') return Read::kRefused;
-    r = String();
-    m_buffer.resize(std::strlen(m_buffer.c_str()));  // a name ends at a "\u0000" in it
+    r = Key();
     if (unmade && r == Read::kOk && !unmade->Add(keys, m_buffer)) r = Read::kLibrary;
     const int code = making && r == Read::kOk ? m_names.Code(depth, position, m_buffer) : 0;
     if (r == Read::kOk) r = Space(Gap::kBeforeValue);
