@@ -98,6 +98,24 @@ void AppendUtf8(std::string* out, uint32_t code) {
 }
 const char kReplacement[] = "\xEF\xBF\xBD";
 
+// The bytes that may end a run of a string's text: the end, either quote,
+// a backslash.
+struct CStops {
+  bool stops[256] = {};
+  constexpr CStops() { stops[0] = stops['"'] = stops['\''] = stops['\\'] = true; }
+};
+constexpr CStops kStops;
+
+// The first byte from at that is the end of the text, the quote or a
+// backslash.
+const char* RunEnd(const char* at, char quote) {
+  for (;; ++at) {
+    while (!kStops.stops[static_cast<unsigned char>(*at)]) ++at;
+    if (*at != quote && *at == (quote == '"' ? '\'' : '"')) continue;
+    return at;
+  }
+}
+
 // The keys of the objects open, to find one met twice: names where nothing
 // is made, name codes (see CNames) where members wait.
 template <typename Key>
@@ -200,7 +218,9 @@ class CJSONReader {
   Read Array(RValue* out, int depth);
   template <bool kBuild>
   Read Object(RValue* out, int depth);
-  Read Member(QZObjectBase* object, size_t keys, int code, RValue* value);
+  // stored: whether the object may have members stored at once (it was
+  // made before members began to wait).
+  Read Member(QZObjectBase* object, bool stored, size_t keys, int code, RValue* value);
   Read Number(RValue* out, int depth);
   Read Word(RValue* out, int depth);
   template <bool kBuild>
@@ -332,7 +352,7 @@ Read CJSONReader::String() {
   uint32_t pendingHigh = 0;  // a high surrogate waiting for its low half
   for (;;) {
     const char* run = m_at;
-    while (*m_at && *m_at != quote && *m_at != '\\') ++m_at;
+    m_at = RunEnd(m_at, quote);
     if (run != m_at && pendingHigh) {
       m_buffer += kReplacement;
       pendingHigh = 0;
@@ -351,7 +371,7 @@ Read CJSONReader::Key() {
   const char quote = *m_at;
   const char* from = m_at + 1;
   const char* to = from;
-  while (*to && *to != quote && *to != '\\') ++to;
+  to = RunEnd(to, quote);
   if (*to == quote) {
     m_buffer.assign(from, size_t(to - from));
     m_at = to + 1;
@@ -367,7 +387,7 @@ Read CJSONReader::StringValue(RValue* out) {
   const char quote = *m_at;
   const char* from = m_at + 1;
   const char* to = from;
-  while (*to && *to != quote && *to != '\\') ++to;
+  to = RunEnd(to, quote);
   const size_t n = size_t(to - from);
   if (*to == quote && !(n > 10 && std::strncmp(from, "@i64@", 5) == 0)) {
     // Plain text, the most common: made from the text itself.
@@ -550,7 +570,7 @@ Read CJSONReader::Array(RValue* out, int depth) {
 // Stored at once while every name read has an id; from the first new
 // name, kept waiting (see above), a key met twice found among the waiting
 // ones by the open objects' codes and among those stored by the cell.
-Read CJSONReader::Member(QZObjectBase* object, size_t keys, int code, RValue* value) {
+Read CJSONReader::Member(QZObjectBase* object, bool stored, size_t keys, int code, RValue* value) {
   const bool slot = object->m_slots && uint32_t(code) < object->m_slotCapacity;
   if (code >= 0 && m_waiting.empty()) {
     RValue* cell = slot ? &object->m_slots[code] : object->FindOrAllocSlot(code);
@@ -559,7 +579,7 @@ Read CJSONReader::Member(QZObjectBase* object, size_t keys, int code, RValue* va
     cell->flags = JS_FLAGS_DATA;
     return Read::kOk;
   }
-  if (code >= 0) {
+  if (code >= 0 && stored) {
     RValue* cell = slot ? &object->m_slots[code] : object->FindSlot(code);
     if (cell && RValue_Kind(cell) != RVK_UNSET) return Read::kLibrary;
   }
@@ -598,6 +618,7 @@ Read CJSONReader::Object(RValue* out, int depth) {
   }
   std::optional<GCRootScope> holder;
   if (object) holder.emplace(object);
+  const bool stored = m_waiting.empty();
   CKeySets<std::string>* unmade = making ? nullptr : &m_keySets;
   const size_t keys = making ? m_codeSets.Open() : m_keySets.Open();
   for (size_t position = 0; r == Read::kOk && *m_at != '}'; ++position) {
@@ -614,7 +635,7 @@ Read CJSONReader::Object(RValue* out, int depth) {
     ScopedRValue value;
     if (making) {
       r = Value<true>(value.value(), depth + 1);
-      if (r == Read::kOk) r = Member(object, keys, code, value.value());
+      if (r == Read::kOk) r = Member(object, stored, keys, code, value.value());
     } else {
       r = Value<false>(value.value(), depth + 1);
     }
