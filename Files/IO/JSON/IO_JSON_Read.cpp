@@ -25,15 +25,12 @@
 // members it keeps. So from the first member whose name is new, members
 // wait with their values until the whole text has been read; then their
 // names are made and they are stored, in the order they were read.
-#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <string>
-#include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include <json-c/json.h>
@@ -45,9 +42,10 @@
 #include "Files/Code/RefCountedString.h"
 #include "Files/GC/GC.h"
 #include "Files/IO/JSON/IO_JSON.h"
+#include "Files/IO/JSON/IO_JSON_ReadNames.h"
+#include "Files/IO/JSON/IO_JSON_ReadText.h"
 #include "Files/Javascript/JS_Property.h"
 #include "Files/Object/QZObjectBase.h"
-#include "Files/Variable/Table/Variable_BuiltIn.h"
 
 // Named apart: a unity batch shares one anonymous namespace.
 namespace json_reader {
@@ -55,8 +53,6 @@ namespace {
 
 // The tokener's nesting: a container this deep takes no element.
 constexpr int kDeepestParent = 1022;
-// Objects with more keys than this look their keys up in a set.
-constexpr size_t kKeysScanned = 16;
 
 enum class Read { kOk, kRefused, kLibrary };
 
@@ -64,132 +60,6 @@ enum class Read { kOk, kRefused, kLibrary };
 // refused before a value, is the library's case after a value inside a
 // container, and ends the text after the whole value.
 enum class Gap { kBeforeValue, kAfterInner, kAfterWhole };
-
-bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-int HexValue(char c) {
-  if (IsDigit(c)) return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-// What may follow a number inside a container.
-bool EndsNumber(char c) {
-  return c == ',' || c == ']' || c == '}' || c == '/' || c == 'I' || c == 'i' || IsSpace(c);
-}
-
-void AppendUtf8(std::string* out, uint32_t code) {
-  if (code < 0x80) {
-    *out += char(code);
-  } else if (code < 0x800) {
-    *out += char(0xC0 | (code >> 6));
-    *out += char(0x80 | (code & 0x3F));
-  } else if (code < 0x10000) {
-    *out += char(0xE0 | (code >> 12));
-    *out += char(0x80 | ((code >> 6) & 0x3F));
-    *out += char(0x80 | (code & 0x3F));
-  } else {
-    *out += char(0xF0 | (code >> 18));
-    *out += char(0x80 | ((code >> 12) & 0x3F));
-    *out += char(0x80 | ((code >> 6) & 0x3F));
-    *out += char(0x80 | (code & 0x3F));
-  }
-}
-const char kReplacement[] = "\xEF\xBF\xBD";
-
-// The bytes that may end a run of a string's text: the end, either quote,
-// a backslash.
-struct CStops {
-  bool stops[256] = {};
-  constexpr CStops() { stops[0] = stops['"'] = stops['\''] = stops['\\'] = true; }
-};
-constexpr CStops kStops;
-
-// The first byte from at that is the end of the text, the quote or a
-// backslash.
-const char* RunEnd(const char* at, char quote) {
-  for (;; ++at) {
-    while (!kStops.stops[static_cast<unsigned char>(*at)]) ++at;
-    if (*at != quote && *at == (quote == '"' ? '\'' : '"')) continue;
-    return at;
-  }
-}
-
-// The keys of the objects open, to find one met twice: names where nothing
-// is made, name codes (see CNames) where members wait.
-template <typename Key>
-class CKeySets {
- public:
-  size_t Open() { return m_keys.size(); }
-  void Close(size_t mark) {
-    m_keys.resize(mark);
-    if (!m_sets.empty() && m_sets.back().first == mark) m_sets.pop_back();
-  }
-  // False when the open object already has the key.
-  bool Add(size_t mark, const Key& key) {
-    if (!m_sets.empty() && m_sets.back().first == mark) return m_sets.back().second.insert(key).second;
-    for (size_t i = mark; i < m_keys.size(); ++i)
-      if (m_keys[i] == key) return false;
-    m_keys.push_back(key);
-    if (m_keys.size() - mark > kKeysScanned) {
-      m_sets.emplace_back(mark, std::unordered_set<Key>(m_keys.begin() + long(mark), m_keys.end()));
-    }
-    return true;
-  }
-
- private:
-  std::vector<Key> m_keys;
-  std::vector<std::pair<size_t, std::unordered_set<Key>>> m_sets;
-};
-
-// The member names of one parse by code: a name's id when it has one (or
-// is built in), else -1 - the index of a new name, which gets its id only
-// when the parse stores its waiting members. Nothing is made while the
-// text is read. The last name met at each member position of each depth is
-// kept: records of one shape find their names without a lookup.
-class CNames {
- public:
-  int Code(int depth, size_t position, const std::string& name) {
-    std::vector<CSeen>& seen = m_seen[size_t(depth)];
-    if (position < seen.size() && seen[position].name.size() == name.size() &&
-        std::memcmp(seen[position].name.data(), name.data(), name.size()) == 0)
-      return seen[position].code;
-    const int code = Lookup(name);
-    if (position >= seen.size()) seen.resize(position + 1);
-    seen[position] = {name, code};
-    return code;
-  }
-  // The id of a code, a new name's made the first time it is asked for.
-  int Id(QZObjectBase* object, int code) {
-    if (code >= 0) return code;
-    int& id = m_newIds[size_t(-1 - code)];
-    if (id == VARIABLE_ID_NONE) id = Code_Variable_GetId(object, m_newNames[size_t(-1 - code)].c_str());
-    return id;
-  }
-
- private:
-  struct CSeen {
-    std::string name;
-    int code;
-  };
-  int Lookup(const std::string& name) {
-    int id = Code_Variable_FindId(name.c_str());
-    if (id == VARIABLE_ID_NONE) id = Variable_BuiltIn_Find(name.c_str());
-    if (id >= 0) return id;
-    const auto [at, added] = m_newIndex.emplace(name, int(m_newNames.size()));
-    if (added) {
-      m_newNames.push_back(name);
-      m_newIds.push_back(VARIABLE_ID_NONE);
-    }
-    return -1 - at->second;
-  }
-
-  std::vector<std::vector<CSeen>> m_seen = std::vector<std::vector<CSeen>>(JSON_MAX_DEPTH);
-  std::unordered_map<std::string, int> m_newIndex;
-  std::vector<std::string> m_newNames;
-  std::vector<int> m_newIds;
-};
 
 class CJSONReader {
  public:
@@ -257,18 +127,6 @@ class CJSONReader {
   CKeySets<std::string> m_keySets;  // of the objects open past the depth made
   CKeySets<int> m_codeSets;         // of the objects made, once members wait
 };
-
-// Where the tokener ends a "/*" comment whose text starts at at: a '*'
-// followed by '/', where the byte after a '*' that is not '/' is passed
-// over, a second '*' too; null when the text ends first.
-const char* BlockCommentEnd(const char* at) {
-  for (;;) {
-    while (*at && *at != '*') ++at;
-    if (!*at || !at[1]) return nullptr;
-    if (at[1] == '/') return at + 2;
-    at += 2;
-  }
-}
 
 Read CJSONReader::Comment(Gap gap) {
   const char* at = m_at + 1;
@@ -411,43 +269,6 @@ Read CJSONReader::StringValue(RValue* out) {
   if (s) std::memcpy(s->text, m_buffer.data(), kept);
   RValue_AdoptString(out, s);
   return r;
-}
-
-// The double of an integer text (digits after an optional '-').
-double IntegerValue(const char* from, const char* to) {
-  const bool negative = *from == '-';
-  if (negative) ++from;
-  while (from < to && *from == '0') ++from;
-  if (from == to) return 0.0;  // "-0" too: the library reads it as the integer 0
-  if (to - from <= 19) {
-    uint64_t u = 0;
-    for (const char* c = from; c < to; ++c) u = u * 10 + uint64_t(*c - '0');
-    return negative ? -double(u) : double(u);
-  }
-  const std::string digits(from, to);
-  const double d = std::strtod(digits.c_str(), nullptr);
-  return negative ? -d : d;
-}
-
-// Whether an integer text may lie outside what the tokener keeps of one
-// (-2^63 .. 2^64 - 1).
-bool BeyondInt64(const char* from, const char* to) {
-  const bool negative = *from == '-';
-  if (negative) ++from;
-  while (from < to && *from == '0') ++from;
-  const ptrdiff_t digits = to - from;
-  if (digits < 19) return false;
-  return digits > 19 || (negative && std::string(from, to) > "9223372036854775808");
-}
-
-// strtod's reading of the whole text, or false.
-bool RealValue(const char* from, const char* to, double* out) {
-  const auto [end, error] = std::from_chars(from, to, *out);
-  if (error == std::errc() && end == to) return true;
-  const std::string text(from, to);  // forms from_chars leaves, overflow and underflow
-  char* stop = nullptr;
-  *out = std::strtod(text.c_str(), &stop);
-  return stop == text.c_str() + text.size();
 }
 
 Read CJSONReader::Number(RValue* out, int depth) {

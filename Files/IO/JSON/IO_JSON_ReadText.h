@@ -1,0 +1,56 @@
+// The pieces of JSON text json_parse's reader (IO_JSON_Read.cpp) reads as
+// the JSON library's tokener reads them: whitespace, string runs and
+// escapes, comments, numbers.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace json_reader {
+
+inline bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+inline bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+// A hexadecimal digit's value, or -1.
+int HexValue(char c);
+// What may follow a number inside a container.
+bool EndsNumber(char c);
+
+// The UTF-8 of a code point (up to U+10FFFF), and of U+FFFD, which stands
+// for a surrogate without its other half.
+void AppendUtf8(std::string* out, uint32_t code);
+inline constexpr char kReplacement[] = "\xEF\xBF\xBD";
+
+// The bytes that may end a run of a string's text: the end, either quote,
+// a backslash.
+struct CStops {
+  bool stops[256] = {};
+  constexpr CStops() { stops[0] = stops['"'] = stops['\''] = stops['\\'] = true; }
+};
+inline constexpr CStops kStops;
+
+// The first byte from at that is the end of the text, the quote or a
+// backslash.
+inline const char* RunEnd(const char* at, char quote) {
+  const char other = quote == '"' ? '\'' : '"';
+  for (;; ++at) {
+    while (!kStops.stops[static_cast<unsigned char>(*at)]) ++at;
+    if (*at != other) return at;
+  }
+}
+
+// Where the tokener ends a "/*" comment whose text starts at at: a '*'
+// followed by '/', where the byte after a '*' that is not '/' is passed
+// over, a second '*' too; null when the text ends first.
+const char* BlockCommentEnd(const char* at);
+
+// The double of an integer text (digits after an optional '-'): the
+// nearest to its value, a zero as +0 (the library reads "-0" as the
+// integer 0).
+double IntegerValue(const char* from, const char* to);
+// Whether an integer text may lie outside what the tokener keeps of one
+// (-2^63 .. 2^64 - 1).
+bool BeyondInt64(const char* from, const char* to);
+// strtod's reading of the whole text, or false.
+bool RealValue(const char* from, const char* to, double* out);
+
+}  // namespace json_reader
