@@ -405,6 +405,9 @@ Read CJSONReader::Member(QZObjectBase* object, bool stored, size_t keys, int cod
     if (cell && RValue_Kind(cell) != RVK_UNSET) return Read::kLibrary;
   }
   if (!m_codeSets.Add(keys, code)) return Read::kLibrary;
+  // Room for a member every 16 bytes of the rest of the text: a large text
+  // is not copied again and again as the members pile up.
+  if (m_waiting.empty()) m_waiting.reserve(std::strlen(m_at) / 16 + 16);
   m_waiting.push_back({object, code, *value});
   *value = RValue_MakeUnset();  // the waiting member holds it now
   return Read::kOk;
