@@ -104,6 +104,9 @@ class CJSONReader {
     return IsSpace(*m_at) || *m_at == '/' ? SpaceRun(gap) : Read::kOk;
   }
   Read SpaceRun(Gap gap);
+  // What follows an element or a member: the gap, then a comma and the gap
+  // after it, or close (left to be read).
+  Read AfterElement(char close);
   // An object's key into m_buffer, cut at a "\u0000" in it as the library
   // cuts names.
   Read Key();
@@ -150,6 +153,16 @@ Read CJSONReader::Comment(Gap gap) {
   m_at = at + std::strlen(at);
   if (gap == Gap::kBeforeValue) return Read::kRefused;
   return gap == Gap::kAfterInner ? Read::kLibrary : Read::kOk;
+}
+
+Read CJSONReader::AfterElement(char close) {
+  Read r = Space(Gap::kAfterInner);
+  if (r != Read::kOk) return r;
+  if (*m_at == ',') {
+    ++m_at;
+    return Space(Gap::kBeforeValue);
+  }
+  return *m_at == close ? Read::kOk : Read::kRefused;
 }
 
 Read CJSONReader::SpaceRun(Gap gap) {
@@ -364,14 +377,7 @@ Read CJSONReader::Array(RValue* out, int depth) {
     RValue item = RValue_MakeUnset();
     r = making ? Value<true>(&item, depth + 1) : Value<false>(&item, depth + 1);
     m_elements.push_back(item);  // released with the reader when the read stops
-    if (r == Read::kOk) r = Space(Gap::kAfterInner);
-    if (r != Read::kOk) break;
-    if (*m_at == ',') {
-      ++m_at;
-      r = Space(Gap::kBeforeValue);
-    } else if (*m_at != ']') {
-      r = Read::kRefused;
-    }
+    if (r == Read::kOk) r = AfterElement(']');
   }
   if (r != Read::kOk) return r;
   ++m_at;
@@ -463,14 +469,7 @@ Read CJSONReader::Object(RValue* out, int depth) {
     } else {
       r = Value<false>(value.value(), depth + 1);
     }
-    if (r == Read::kOk) r = Space(Gap::kAfterInner);
-    if (r != Read::kOk) break;
-    if (*m_at == ',') {
-      ++m_at;
-      r = Space(Gap::kBeforeValue);
-    } else if (*m_at != '}') {
-      r = Read::kRefused;
-    }
+    if (r == Read::kOk) r = AfterElement('}');
   }
   if (making)
     m_codeSets.Close(keys);
