@@ -33,6 +33,8 @@
 #include <string>
 #include <vector>
 
+#include <strings.h>
+
 #include <json-c/json.h>
 
 #include "Files/Code/Array.h"

@@ -1,6 +1,7 @@
 #include "Files/IO/JSON/IO_JSON_ReadText.h"
 
 #include <charconv>
+#include <cstddef>
 #include <cstdlib>
 #include <string>
 
@@ -63,7 +64,7 @@ bool BeyondInt64(const char* from, const char* to) {
   const bool negative = *from == '-';
   if (negative) ++from;
   while (from < to && *from == '0') ++from;
-  const ptrdiff_t digits = to - from;
+  const std::ptrdiff_t digits = to - from;
   if (digits < 19) return false;
   return digits > 19 || (negative && std::string(from, to) > "9223372036854775808");
 }
