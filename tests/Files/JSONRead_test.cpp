@@ -123,7 +123,9 @@ class JSONReadTest : public FilesTest {
   // Both ways, each with names of its own; a text without "`" reads with
   // the names the first way made.
   void ExpectSame(const std::string& text) {
-    const std::string a = "jr" + std::to_string(++m_case) + "a_", b = "jr" + std::to_string(m_case) + "b_";
+    static int s_case = 0;  // names never met before, whichever tests ran first
+    ++s_case;
+    const std::string a = "jr" + std::to_string(s_case) + "a_", b = "jr" + std::to_string(s_case) + "b_";
     const std::string reader = ByReader(WithPrefix(text, a), a, true);
     const std::string library = ByLibrary(WithPrefix(text, b), b, true);
     EXPECT_EQ(reader, library) << "text: " << text;
@@ -134,7 +136,6 @@ class JSONReadTest : public FilesTest {
     const std::string library = ByLibrary(text, "", false);
     EXPECT_EQ(ByReader(text, "", false), library) << "text: " << text;
   }
-  int m_case = 0;
 };
 
 TEST_F(JSONReadTest, TheLibrarysLeniencesAndLimitsReadAlike) {
