@@ -25,6 +25,7 @@
 // members it keeps. So from the first member whose name is new, members
 // wait with their values until the whole text has been read; then their
 // names are made and they are stored, in the order they were read.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -413,9 +414,9 @@ Read CJSONReader::Member(QZObjectBase* object, bool stored, size_t keys, int cod
     if (cell && RValue_Kind(cell) != RVK_UNSET) return Read::kLibrary;
   }
   if (!m_codeSets.Add(keys, code)) return Read::kLibrary;
-  // Room for a member every 16 bytes of the rest of the text: a large text
-  // is not copied again and again as the members pile up.
-  if (m_waiting.empty()) m_waiting.reserve(std::strlen(m_at) / 16 + 16);
+  // Room for a member every 16 bytes of the rest of the text (up to a
+  // million): a large text is not copied again and again as they pile up.
+  if (m_waiting.empty()) m_waiting.reserve(std::min<size_t>(std::strlen(m_at) / 16, size_t(1) << 20) + 16);
   m_waiting.push_back({object, code, *value});
   *value = RValue_MakeUnset();  // the waiting member holds it now
   return Read::kOk;
