@@ -32,6 +32,7 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <strings.h>
@@ -110,9 +111,9 @@ class CJSONReader {
   // What follows an element or a member: the gap, then a comma and the gap
   // after it, or close (left to be read).
   Read AfterElement(char close);
-  // An object's key into m_buffer, cut at a "\u0000" in it as the library
-  // cuts names.
-  Read Key();
+  // An object's key, cut at a "\u0000" in it as the library cuts names:
+  // *key is the text itself when it holds no escape, else m_buffer.
+  Read Key(std::string_view* key);
   Read Comment(Gap gap);
   // The waiting members stored, their new names made in reading order.
   void StoreWaitingMembers();
@@ -241,18 +242,17 @@ Read CJSONReader::String() {
   return Read::kOk;
 }
 
-Read CJSONReader::Key() {
+Read CJSONReader::Key(std::string_view* key) {
   const char quote = *m_at;
   const char* from = m_at + 1;
-  const char* to = from;
-  to = RunEnd(to, quote);
+  const char* to = RunEnd(from, quote);
   if (*to == quote) {
-    m_buffer.assign(from, size_t(to - from));
+    *key = std::string_view(from, size_t(to - from));
     m_at = to + 1;
     return Read::kOk;
   }
   const Read r = String();
-  m_buffer.resize(std::strlen(m_buffer.c_str()));
+  *key = std::string_view(m_buffer.c_str());
   return r;
 }
 
@@ -456,9 +456,10 @@ Read CJSONReader::Object(RValue* out, int depth) {
   const size_t keys = making ? m_codeSets.Open() : m_keySets.Open();
   for (size_t position = 0; r == Read::kOk && *m_at != '}'; ++position) {
     if (*m_at != '"' && *m_at != '\'') return Read::kRefused;
-    r = Key();
-    if (unmade && r == Read::kOk && !unmade->Add(keys, m_buffer)) r = Read::kLibrary;
-    const int code = making && r == Read::kOk ? m_names.Code(depth, position, m_buffer) : 0;
+    std::string_view key;
+    r = Key(&key);
+    if (unmade && r == Read::kOk && !unmade->Add(keys, std::string(key))) r = Read::kLibrary;
+    const int code = making && r == Read::kOk ? m_names.Code(depth, position, key) : 0;
     if (r == Read::kOk) r = Space(Gap::kBeforeValue);
     if (r != Read::kOk) break;
     if (*m_at++ != ':') return Read::kRefused;

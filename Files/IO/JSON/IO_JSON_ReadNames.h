@@ -4,8 +4,9 @@
 #pragma once
 
 #include <cstddef>
-#include <cstring>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -53,14 +54,13 @@ class CKeySets {
 // kept: records of one shape find their names without a lookup.
 class CNames {
  public:
-  int Code(int depth, size_t position, const std::string& name) {
+  int Code(int depth, size_t position, std::string_view name) {
     std::vector<CSeen>& seen = m_seen[size_t(depth)];
-    if (position < seen.size() && seen[position].name.size() == name.size() &&
-        std::memcmp(seen[position].name.data(), name.data(), name.size()) == 0)
-      return seen[position].code;
-    const int code = Lookup(name);
+    if (position < seen.size() && seen[position].name == name) return seen[position].code;
+    std::string text(name);  // NUL-terminated for the name tables
+    const int code = Lookup(text);
     if (position >= seen.size()) seen.resize(position + 1);
-    seen[position] = {name, code};
+    seen[position] = {std::move(text), code};
     return code;
   }
   // The id of a code, a new name's made the first time it is asked for.
