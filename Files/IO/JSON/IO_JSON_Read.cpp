@@ -67,7 +67,7 @@ enum class Gap { kBeforeValue, kAfterInner, kAfterWhole };
 
 class CJSONReader {
  public:
-  explicit CJSONReader(const char* text) : m_at(text) {}
+  explicit CJSONReader(const char* text) : m_at(text), m_end(text + std::strlen(text)) {}
   ~CJSONReader() {
     for (RValue& v : m_elements) RValue_Release(&v);
     for (CWaitingMember& m : m_waiting) RValue_Release(&m.value);
@@ -126,6 +126,7 @@ class CJSONReader {
   };
 
   const char* m_at;
+  const char* const m_end;  // the text's terminating zero
   bool m_topIsNull = false;
   std::vector<CWaitingMember> m_waiting;
   CNames m_names;
@@ -227,7 +228,7 @@ Read CJSONReader::String() {
   uint32_t pendingHigh = 0;  // a high surrogate waiting for its low half
   for (;;) {
     const char* run = m_at;
-    m_at = RunEnd(m_at, quote);
+    m_at = RunEnd(m_at, m_end, quote);
     if (run != m_at && pendingHigh) {
       m_buffer += kReplacement;
       pendingHigh = 0;
@@ -245,7 +246,7 @@ Read CJSONReader::String() {
 Read CJSONReader::Key(std::string_view* key) {
   const char quote = *m_at;
   const char* from = m_at + 1;
-  const char* to = RunEnd(from, quote);
+  const char* to = RunEnd(from, m_end, quote);
   if (*to == quote) {
     *key = std::string_view(from, size_t(to - from));
     m_at = to + 1;
@@ -261,7 +262,7 @@ Read CJSONReader::StringValue(RValue* out) {
   const char quote = *m_at;
   const char* from = m_at + 1;
   const char* to = from;
-  to = RunEnd(to, quote);
+  to = RunEnd(to, m_end, quote);
   const size_t n = size_t(to - from);
   if (*to == quote && !(n > 10 && std::strncmp(from, "@i64@", 5) == 0)) {
     // Plain text, the most common: made from the text itself.

@@ -30,33 +30,28 @@ struct CStops {
 };
 inline constexpr CStops kStops;
 
-// The first byte from at that ends a run of a string's text (kStops), 16
-// bytes at a time where they lie in one page: bytes past the text's end in
-// that page may be read (never a page the text does not reach), which the
-// address sanitizer would report.
-__attribute__((no_sanitize("address"))) inline const char* StopIn(const char* at) {
+// The first byte from at that ends a run of a string's text (kStops),
+// 16 bytes at a time while they lie before end (the text's terminating
+// zero), then one at a time: nothing past the text is read.
+inline const char* StopIn(const char* at, const char* end) {
   const __m128i quote = _mm_set1_epi8('"'), apostrophe = _mm_set1_epi8('\''), backslash = _mm_set1_epi8('\\');
-  for (;;) {
-    if ((reinterpret_cast<uintptr_t>(at) & 4095) > 4096 - 16) {
-      if (kStops.stops[static_cast<unsigned char>(*at)]) return at;
-      ++at;
-      continue;
-    }
+  for (; end - at >= 16; at += 16) {
     const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
     const __m128i hits = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, quote), _mm_cmpeq_epi8(bytes, apostrophe)),
                                       _mm_or_si128(_mm_cmpeq_epi8(bytes, backslash),
                                                    _mm_cmpeq_epi8(bytes, _mm_setzero_si128())));
     if (const int mask = _mm_movemask_epi8(hits)) return at + __builtin_ctz(unsigned(mask));
-    at += 16;
   }
+  while (!kStops.stops[static_cast<unsigned char>(*at)]) ++at;
+  return at;
 }
 
 // The first byte from at that is the end of the text, the quote or a
 // backslash.
-inline const char* RunEnd(const char* at, char quote) {
+inline const char* RunEnd(const char* at, const char* end, char quote) {
   const char other = quote == '"' ? '\'' : '"';
   for (;; ++at) {
-    at = StopIn(at);
+    at = StopIn(at, end);
     if (*at != other) return at;
   }
 }
