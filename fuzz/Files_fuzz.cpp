@@ -41,13 +41,17 @@ void Ini(const std::string& text) {
   (void)again.ReadInt("fuzz", "key", 0);
 }
 
-// Both families, each written back as text.
+// Both families, each written back as text; json_parse's own reader
+// accepts what the library's path accepts.
 void Json(const std::string& text) {
   const int32_t map = JSON_DecodeToMap(text.c_str(), -1);
   char* encoded = nullptr;
   JSON_EncodeMap(map, &encoded);
   MemoryManager_Free(encoded);
-  if (json_object* json = JSON_Parse(text.c_str())) {
+  json_object* json = JSON_Parse(text.c_str());
+  ScopedRValue read;
+  if (JSON_ParseToValue(read.value(), text.c_str()) != (json != nullptr)) __builtin_trap();
+  if (json) {
     ScopedRValue value;
     JSON_ToValue(value.value(), json);
     json_object_put(json);

@@ -98,12 +98,7 @@ QZ_BUILTIN(F_json_parse) {
     return;
   }
   RValue_SetUndefined(&result);
-  json_object* json = JSON_Parse(RValue_GetCString(&args[0]));
-  if (!json) {
-    RuntimeError_ShowText("JSON parse error");
-    return;
-  }
-  JSON_TakeToValue(&result, json);
+  if (!JSON_ParseToValue(&result, RValue_GetCString(&args[0]))) RuntimeError_ShowText("JSON parse error");
 }
 
 // --- files into data ---

@@ -185,9 +185,9 @@ TEST_F(JSONTest, DecodedTextsThatAreNoObjectsSitUnderDefault) {
   EXPECT_EQ(JSON_DecodeToMap("{\"k\": 1}", 1000), -1) << "no map of that index";
 }
 
-// json_parse releases the library's tree as it converts it: what it makes
-// is what converting the whole tree makes, for records of every kind of
-// member (duplicate keys, empty and nested containers, 64-bit integer
+// json_parse reads the text itself, without the library's tree: what it
+// makes is what converting the whole tree makes, for records of every kind
+// of member (duplicate keys, empty and nested containers, 64-bit integer
 // texts) and for nesting past the limit.
 TEST_F(JSONTest, AParseGivesWhatTheWholeTreeConvertsTo) {
   std::string records = "{\"records\": [";

@@ -183,18 +183,10 @@ json_object* FromValue(const RValue* value) {
   }
 }
 
-// The 64-bit integer text form, or false.
-bool ReadInt64Text(const char* text, size_t length, int64_t* out) {
-  if (length <= 10 || std::strncmp(text, "@i64@", 5) != 0 || std::strcmp(text + length - 5, "$i64$") != 0)
-    return false;
-  *out = static_cast<int64_t>(std::strtoull(text + 5, nullptr, 16));
-  return true;
-}
-
 void StringToValue(RValue* out, json_object* json) {
   const char* text = json_object_get_string(json);
   int64_t i64 = 0;
-  if (ReadInt64Text(text, size_t(json_object_get_string_len(json)), &i64))
+  if (JSON_ReadInt64Text(text, size_t(json_object_get_string_len(json)), &i64))
     RValue_SetInt64(out, i64);
   else
     RValue_SetString(out, text);
@@ -265,6 +257,13 @@ json_object* JSON_FromValue(const RValue* value) {
   DSLockScope lock;
   JSONConversion conversion;
   return conversion.Result(FromValue(value));
+}
+
+bool JSON_ReadInt64Text(const char* text, size_t length, int64_t* out) {
+  if (length <= 10 || std::strncmp(text, "@i64@", 5) != 0 || std::strcmp(text + length - 5, "$i64$") != 0)
+    return false;
+  *out = static_cast<int64_t>(std::strtoull(text + 5, nullptr, 16));
+  return true;
 }
 
 void JSON_ScalarToValue(RValue* out, json_object* json) {

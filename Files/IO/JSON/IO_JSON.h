@@ -13,6 +13,7 @@
 // (lower-case hexadecimal of its 64 bits), read back as the integer.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -40,6 +41,13 @@ void JSON_ToValue(RValue* result, json_object* json);
 // The same value, the tree released part by part as it is converted and
 // then freed: json is gone afterwards.
 void JSON_TakeToValue(RValue* result, json_object* json);
+// The whole text's value, as JSON_Parse and then JSON_TakeToValue give it
+// (result taking it, fresh storage or released first), read straight into
+// values; false (result untouched) when JSON_Parse gives null.
+bool JSON_ParseToValue(RValue* result, const char* text);
+// The 64-bit integer text form of a decoded string of length bytes (NUL
+// terminated): out := its integer, or false.
+bool JSON_ReadInt64Text(const char* text, size_t length, int64_t* out);
 // The value of a JSON scalar in a data structure: booleans as 1 or 0,
 // numbers as reals, strings (the 64-bit integer text as an int64); anything
 // else a null pointer.
