@@ -295,7 +295,7 @@ TEST_F(EnumTest, DeepTreesAreReleasedWithoutRecursion) {
 
 TEST_F(EnumTest, AValueHeldInAParameterSurvivesACollection) {
   CEnumRef node = Enum_Make(Pair(), pos, CTessValue::NewArray(3));
-  QZObjectBase* array = std::get<CTessValue>(node->Param(1)).Get().arr;
+  QZObjectBase* array = std::get<CFieldValue>(node->Param(1)).Get().arr;
   GC_Collect(4);
   ASSERT_TRUE(Registered(array));
   node = CEnumRef();

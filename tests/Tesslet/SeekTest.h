@@ -38,13 +38,13 @@ inline CEnumRef Tree(const std::string& text) {
 // for an identifier.
 inline std::string Shape(const CEnumValue* node) {
   if (!node) return "-";
-  if (node->Index() == VRS_NODE_IDENT) return std::string(std::get<CTessValue>(node->Param(1)).Text());
+  if (node->Index() == VRS_NODE_IDENT) return std::string(std::get<CFieldValue>(node->Param(1)).Text());
   std::string out = vrs_std_Kind_enumConstructor(*node);
   std::string inner;
   auto add = [&](const std::string& piece) { inner += (inner.empty() ? "" : ", ") + piece; };
   for (int i = 1; i < node->ParamCount(); ++i) {
     const CEnumParam& p = node->Param(i);
-    if (const auto* v = std::get_if<CTessValue>(&p)) add(v->IsUndefined() ? "undefined" : Tess_ValueText(v->Get()));
+    if (const auto* v = std::get_if<CFieldValue>(&p)) add(v->IsUndefined() ? "undefined" : Tess_ValueText(v->Get()));
     else if (const auto* n = std::get_if<CEnumRef>(&p)) add(Shape(n->get()));
     else if (const auto* l = std::get_if<CEnumListRef>(&p)) {
       std::string items;

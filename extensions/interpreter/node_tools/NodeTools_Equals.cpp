@@ -10,7 +10,7 @@
 namespace {
 bool EqualAt(const CEnumValue* a, const CEnumValue* b, int depth);
 
-bool EqualValues(const CTessValue& a, const CTessValue& b) {
+bool EqualValues(const CFieldValue& a, const CFieldValue& b) {
   // The epsilon is read at every comparison: math_set_epsilon may change it.
   return RValue_Compare(a.Ptr(), b.Ptr(), g_MathEpsilon, false) == 0;
 }
@@ -64,7 +64,7 @@ bool EqualCases(const CCaseList* a, const CCaseList* b, int depth) {
 bool EqualParam(const CEnumParam& a, const CEnumParam& b, int depth) {
   if (std::holds_alternative<vrs_pos*>(a) || std::holds_alternative<vrs_pos*>(b)) return true;
   if (a.index() != b.index()) return EnumParam_IsUndefined(a) && EnumParam_IsUndefined(b);
-  if (const auto* v = std::get_if<CTessValue>(&a)) return EqualValues(*v, std::get<CTessValue>(b));
+  if (const auto* v = std::get_if<CFieldValue>(&a)) return EqualValues(*v, std::get<CFieldValue>(b));
   if (const auto* n = std::get_if<CEnumRef>(&a)) {
     const CEnumRef& other = std::get<CEnumRef>(b);
     if (!*n || !other) return !*n && !other;  // two absent optional children

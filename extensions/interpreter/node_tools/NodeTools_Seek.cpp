@@ -128,7 +128,7 @@ CEnumRef NodeField(const CEnumValue& node, const char* name) {
 
 double NumberField(const CEnumValue& node, const char* name) {
   const CEnumParam* param = node.Field(name);
-  const auto* value = param ? std::get_if<CTessValue>(param) : nullptr;
+  const auto* value = param ? std::get_if<CFieldValue>(param) : nullptr;
   return value ? RValue_ToReal(value->Ptr()) : 0.0;
 }
 

@@ -19,13 +19,13 @@ CEnumListRef Seek_List(const CEnumValue& node, const char* field) {
 
 CTessValue Seek_Value(const CEnumValue& node, const char* field) {
   const CEnumParam* param = node.Field(field);
-  const auto* value = param ? std::get_if<CTessValue>(param) : nullptr;
-  return value ? *value : CTessValue();
+  const auto* value = param ? std::get_if<CFieldValue>(param) : nullptr;
+  return value ? value->Held() : CTessValue();
 }
 
 std::string Seek_Text(const CEnumValue& node, const char* field) {
   const CEnumParam* param = node.Field(field);
-  const auto* value = param ? std::get_if<CTessValue>(param) : nullptr;
+  const auto* value = param ? std::get_if<CFieldValue>(param) : nullptr;
   return value ? value->Text() : "";
 }
 

@@ -24,7 +24,7 @@ CEnumParam UndefinedLike(const CEnumParam& param) {
     case 4: return CKeyListRef();
     case 5: return CCaseListRef();
     case 6: return static_cast<CTessRecord*>(nullptr);
-    default: return CTessValue();
+    default: return CFieldValue();
   }
 }
 
@@ -52,14 +52,14 @@ CEnumParam EnumParam_Undefined(EEnumMode mode) {
     case EEnumMode::Record: return static_cast<CTessRecord*>(nullptr);
     case EEnumMode::Value: break;
   }
-  return CTessValue();
+  return CFieldValue();
 }
 
 bool EnumParam_IsUndefined(const CEnumParam& param) {
   return std::visit(
       [](const auto& held) {
         using T = std::decay_t<decltype(held)>;
-        if constexpr (std::is_same_v<T, CTessValue>) return held.IsUndefined();
+        if constexpr (std::is_same_v<T, CFieldValue>) return held.IsUndefined();
         else return !held;
       },
       param);

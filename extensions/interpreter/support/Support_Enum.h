@@ -19,6 +19,7 @@
 #include <variant>
 #include <vector>
 
+#include "extensions/interpreter/support/Support_FieldValue.h"
 #include "extensions/interpreter/support/Support_Shared.h"
 #include "extensions/interpreter/support/Support_Value.h"
 
@@ -51,9 +52,9 @@ enum class EEnumMode : uint8_t {
   Record,    // a record (script, enum, enum member), not owned
 };
 
-// One parameter field. Undefined is the mode's empty form: an undefined
-// value or a null pointer or reference.
-using CEnumParam = std::variant<CTessValue, vrs_pos*, CEnumRef, CEnumListRef, CKeyListRef, CCaseListRef, CTessRecord*>;
+// One parameter field (24 bytes). Undefined is the mode's empty form: an
+// undefined value or a null pointer or reference.
+using CEnumParam = std::variant<CFieldValue, vrs_pos*, CEnumRef, CEnumListRef, CKeyListRef, CCaseListRef, CTessRecord*>;
 
 CEnumParam EnumParam_Undefined(EEnumMode mode);
 bool EnumParam_IsUndefined(const CEnumParam& param);
@@ -173,7 +174,7 @@ class CEnumValue final : public CTessShared {
   // Inline everywhere: the instruction loop reads one or two per instruction.
   [[gnu::always_inline]] const RValue& ValueAt(int i) const {
     if (i < 0 || i >= ParamCount()) return g_UndefinedValue;
-    const auto* value = std::get_if<CTessValue>(&Param(i));
+    const auto* value = std::get_if<CFieldValue>(&Param(i));
     return value ? value->Get() : g_UndefinedValue;
   }
   vrs_pos* Position() const { return PosAt(0); }

@@ -93,8 +93,8 @@ bool EqualLists(const CEnumListRef& a, const CEnumListRef& b, int depth) {
 bool EqualParams(const CEnumParam& a, const CEnumParam& b, int depth) {
   if (a.index() != b.index()) return EnumParam_IsUndefined(a) && EnumParam_IsUndefined(b);
   if (std::holds_alternative<vrs_pos*>(a)) return true;  // positions never take part
-  if (const auto* v = std::get_if<CTessValue>(&a))
-    return RValue_Compare(v->Ptr(), std::get<CTessValue>(b).Ptr(), g_MathEpsilon, false) == 0;
+  if (const auto* v = std::get_if<CFieldValue>(&a))
+    return RValue_Compare(v->Ptr(), std::get<CFieldValue>(b).Ptr(), g_MathEpsilon, false) == 0;
   if (const auto* n = std::get_if<CEnumRef>(&a)) return EqualNodes(*n, std::get<CEnumRef>(b), depth);
   if (const auto* l = std::get_if<CEnumListRef>(&a)) return EqualLists(*l, std::get<CEnumListRef>(b), depth);
   if (const auto* k = std::get_if<CKeyListRef>(&a)) {

@@ -75,7 +75,7 @@ void AppendList(std::string& out, const CEnumListRef& list, int depth) {
 }
 
 void AppendParam(std::string& out, const CEnumParam& param, int depth) {
-  if (const auto* v = std::get_if<CTessValue>(&param)) {
+  if (const auto* v = std::get_if<CFieldValue>(&param)) {
     out += vrs_std_Core_stringify(v->Get());
   } else if (const auto* pos = std::get_if<vrs_pos*>(&param)) {
     if (*pos) out += (*pos)->h_to_string();

@@ -17,7 +17,7 @@ bool IsNumeric(const RValue& v) {
 
 const RValue& Named(const CEnumValue& action, const char* name) {
   const CEnumParam* param = action.Field(name);
-  const auto* value = param ? std::get_if<CTessValue>(param) : nullptr;
+  const auto* value = param ? std::get_if<CFieldValue>(param) : nullptr;
   return value ? value->Get() : g_UndefinedValue;
 }
 
@@ -46,7 +46,7 @@ const char* BuiltinName(const RValue& f) {
 }
 
 std::string GeneralParam(const CEnumParam& param) {
-  if (const auto* value = std::get_if<CTessValue>(&param)) {
+  if (const auto* value = std::get_if<CFieldValue>(&param)) {
     const RValue& v = value->Get();
     if (IsNumeric(v)) return vrs_std_Core_stringify(v);
     if (RValue_Kind(&v) == RVK_STRING) return "\"" + vrs_std_Core_stringify(v) + "\"";
