@@ -22,7 +22,9 @@ std::string vrs_source_main_name(std::string_view name) {
 
 vrs_source* vrs_source::Make(std::string_view name, std::string_view code, std::optional<std::string_view> main,
                              bool opt) {
-  auto* source = Tess_CurrentPool().Make<vrs_source>();
+  CTessPool& pool = Tess_CurrentPool();
+  auto* source = pool.Make<vrs_source>();
+  source->h_pool = &pool;
   source->h_name = name;
   source->h_code = code;
   source->h_opt = opt;
@@ -42,6 +44,23 @@ vrs_pos* vrs_source::h_get_eof() {
 std::string vrs_source::h_to_string() const { return "VrsSource(\"" + h_name + "\")"; }
 
 // ---- vrs_pos ----
+
+namespace {
+vrs_pos* RecordOfPacked(const CPackedPos& packed) {
+  if (!packed.src || !packed.src->h_pool) return nullptr;
+  CTessPoolScope scope(*packed.src->h_pool);
+  return vrs_pos::Make(packed.src, packed.row, packed.col);
+}
+// The record's text without the record: one on the stack says it.
+void AppendPackedText(std::string& out, const CPackedPos& packed) {
+  vrs_pos at;
+  at.h_src = packed.src;
+  at.h_row = packed.row;
+  at.h_col = packed.col;
+  out += at.h_to_string();
+}
+const bool kPackedPosHooks = (EnumPos_SetHooks({&RecordOfPacked, &AppendPackedText}), true);
+}  // namespace
 
 vrs_pos* vrs_pos::Make(vrs_source* src, double row, double col) {
   // Its destructor does nothing: the pool need not list it.

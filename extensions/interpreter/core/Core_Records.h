@@ -42,6 +42,9 @@ class vrs_source : public CTessRecord {
   CEnumListRef h_tokens;  // the tokenizer's result kept for reuse, or undefined
   double h_token_count = 0;
   vrs_pos* h___eof = nullptr;
+  // The pool the source was made in, where its packed positions' records
+  // are made: they live as long as the source.
+  CTessPool* h_pool = nullptr;
 };
 
 // The main script's name of a source name: the name after its last folder

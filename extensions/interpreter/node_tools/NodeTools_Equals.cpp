@@ -62,7 +62,7 @@ bool EqualCases(const CCaseList* a, const CCaseList* b, int depth) {
 }
 
 bool EqualParam(const CEnumParam& a, const CEnumParam& b, int depth) {
-  if (std::holds_alternative<vrs_pos*>(a) || std::holds_alternative<vrs_pos*>(b)) return true;
+  if (EnumParam_IsPosition(a) || EnumParam_IsPosition(b)) return true;
   if (a.index() != b.index()) return EnumParam_IsUndefined(a) && EnumParam_IsUndefined(b);
   if (const auto* v = std::get_if<CFieldValue>(&a)) return EqualValues(*v, std::get<CFieldValue>(b));
   if (const auto* n = std::get_if<CEnumRef>(&a)) {

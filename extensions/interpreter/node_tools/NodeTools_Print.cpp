@@ -54,8 +54,14 @@ void AppendCases(std::string& out, const CCaseListRef& cases, int indent, const 
 void NodeTools_AppendTree(std::string& out, const CEnumValue& node, int indent, std::string_view label) {
   const CEnumKind& kind = node.ArgsKind();
   std::string head = vrs_std_Kind_enumConstructor(node);
-  vrs_pos* pos = node.Position();
-  head += " " + (pos ? pos->h_to_string() : std::string("null"));
+  // The position's text as its record says it, with no record made.
+  head += " ";
+  if (node.ParamCount() > 0 && std::holds_alternative<CPackedPos>(node.Param(0))) {
+    EnumPos_AppendText(head, std::get<CPackedPos>(node.Param(0)));
+  } else {
+    vrs_pos* pos = node.Position();
+    head += pos ? pos->h_to_string() : std::string("null");
+  }
   for (int i = 1; i < node.ParamCount(); ++i) {
     EEnumMode mode = kind.params[static_cast<size_t>(i)].mode;
     const CEnumParam& param = node.Param(i);

@@ -45,6 +45,6 @@ bool Seek_Continue(CEnumValue* node, CSeekStack* stack) {
   return vrs_node_tools_seek(node, stack, Tess().vrs_program_seek_func);
 }
 
-CEnumRef Seek_Number(vrs_pos* d, double value) { return vrs_node_number(d, CTessValue::Real(value)); }
+CEnumRef Seek_Number(CNodePos d, double value) { return vrs_node_number(d, CTessValue::Real(value)); }
 
 std::string Seek_Count_Text(double n) { return Tess_ValueText(RValue_MakeReal(n)); }

@@ -24,6 +24,7 @@ CEnumParam UndefinedLike(const CEnumParam& param) {
     case 4: return CKeyListRef();
     case 5: return CCaseListRef();
     case 6: return static_cast<CTessRecord*>(nullptr);
+    case 7: return static_cast<vrs_pos*>(nullptr);
     default: return CFieldValue();
   }
 }
@@ -60,6 +61,7 @@ bool EnumParam_IsUndefined(const CEnumParam& param) {
       [](const auto& held) {
         using T = std::decay_t<decltype(held)>;
         if constexpr (std::is_same_v<T, CFieldValue>) return held.IsUndefined();
+        else if constexpr (std::is_same_v<T, CPackedPos>) return false;
         else return !held;
       },
       param);
@@ -203,10 +205,30 @@ const CEnumParam* CEnumValue::Field(std::string_view name) const {
   return const_cast<CEnumValue*>(this)->Field(name);
 }
 
+namespace {
+CPackedPosHooks s_posHooks{};
+}  // namespace
+
+void EnumPos_SetHooks(const CPackedPosHooks& hooks) { s_posHooks = hooks; }
+vrs_pos* EnumPos_Record(const CPackedPos& packed) { return s_posHooks.record ? s_posHooks.record(packed) : nullptr; }
+void EnumPos_AppendText(std::string& out, const CPackedPos& packed) {
+  if (s_posHooks.appendText) s_posHooks.appendText(out, packed);
+}
+
 vrs_pos* CEnumValue::PosAt(int i) const {
   if (i < 0 || i >= ParamCount()) return nullptr;
-  auto* pos = std::get_if<vrs_pos*>(&Param(i));
+  CEnumParam& param = const_cast<CEnumValue*>(this)->Param(i);
+  if (const auto* packed = std::get_if<CPackedPos>(&param)) param = EnumPos_Record(*packed);
+  auto* pos = std::get_if<vrs_pos*>(&param);
   return pos ? *pos : nullptr;
+}
+
+CNodePos CEnumValue::NodePos() const {
+  if (ParamCount() < 1) return CNodePos();
+  const CEnumParam& param = Param(0);
+  if (const auto* packed = std::get_if<CPackedPos>(&param)) return CNodePos(*packed);
+  const auto* pos = std::get_if<vrs_pos*>(&param);
+  return pos ? CNodePos(*pos) : CNodePos();
 }
 
 CEnumValue* CEnumValue::NodeAt(int i) const {

@@ -25,6 +25,7 @@
 
 class CTessRecord;
 class vrs_pos;
+class vrs_source;
 class vrs_std_lyre_enum;
 class CEnumType;
 class CEnumValue;
@@ -52,9 +53,54 @@ enum class EEnumMode : uint8_t {
   Record,    // a record (script, enum, enum member), not owned
 };
 
+// A position kept in its field: the source, the row and the column (whole
+// numbers below 2^32) of a position with no chain. A source of 100,000
+// lines makes a node at about every token, and few of their positions are
+// ever asked for as records (an error's, a copy's): PosAt makes the record
+// then, once, and the field holds it from then on.
+struct CPackedPos {
+  vrs_source* src;
+  uint32_t row;
+  uint32_t col;
+};
+
 // One parameter field (24 bytes). Undefined is the mode's empty form: an
-// undefined value or a null pointer or reference.
-using CEnumParam = std::variant<CFieldValue, vrs_pos*, CEnumRef, CEnumListRef, CKeyListRef, CCaseListRef, CTessRecord*>;
+// undefined value or a null pointer or reference. A position is a record
+// or packed.
+using CEnumParam =
+    std::variant<CFieldValue, vrs_pos*, CEnumRef, CEnumListRef, CKeyListRef, CCaseListRef, CTessRecord*, CPackedPos>;
+
+// What a packed position's record would give: the record itself, made in
+// its source's pool, and its text. The records' module, which knows
+// positions, sets them.
+struct CPackedPosHooks {
+  vrs_pos* (*record)(const CPackedPos& packed);
+  void (*appendText)(std::string& out, const CPackedPos& packed);
+};
+void EnumPos_SetHooks(const CPackedPosHooks& hooks);
+vrs_pos* EnumPos_Record(const CPackedPos& packed);
+void EnumPos_AppendText(std::string& out, const CPackedPos& packed);
+// Whether the field holds a position (a record, null or packed).
+inline bool EnumParam_IsPosition(const CEnumParam& param) {
+  return std::holds_alternative<vrs_pos*>(param) || std::holds_alternative<CPackedPos>(param);
+}
+
+// A node's position as the factories take it: a record (or null), or a
+// packed position, which goes into the field as it is.
+class CNodePos {
+ public:
+  CNodePos() = default;
+  CNodePos(vrs_pos* record) : m_record(record) {}  // NOLINT(google-explicit-constructor)
+  explicit CNodePos(const CPackedPos& packed) : m_packed(packed), m_isPacked(true) {}
+  // The record: the one given, or a new one made from the packed position.
+  vrs_pos* Record() const { return m_isPacked ? EnumPos_Record(m_packed) : m_record; }
+  CEnumParam Param() const { return m_isPacked ? CEnumParam(m_packed) : CEnumParam(m_record); }
+
+ private:
+  vrs_pos* m_record = nullptr;
+  CPackedPos m_packed{};
+  bool m_isPacked = false;
+};
 
 CEnumParam EnumParam_Undefined(EEnumMode mode);
 bool EnumParam_IsUndefined(const CEnumParam& param);
@@ -168,7 +214,8 @@ class CEnumValue final : public CTessShared {
   CEnumField FieldAt(int i) const { return CEnumField{FieldName(i), Fields()[i]}; }
 
   // Typed reads of a parameter; null (or the undefined value) when it holds
-  // something else or is out of range.
+  // something else or is out of range. A packed position becomes its record
+  // in the field.
   vrs_pos* PosAt(int i) const;
   CEnumValue* NodeAt(int i) const;
   // Inline everywhere: the instruction loop reads one or two per instruction.
@@ -178,6 +225,9 @@ class CEnumValue final : public CTessShared {
     return value ? value->Get() : g_UndefinedValue;
   }
   vrs_pos* Position() const { return PosAt(0); }
+  // The position as it is kept (no record made for a packed one), for the
+  // nodes and instructions made at it.
+  CNodePos NodePos() const;
 
   // Makes this value a copy of source in place: every old field becomes
   // undefined (and stays), the source's parameters are copied, and the

@@ -91,8 +91,8 @@ bool EqualLists(const CEnumListRef& a, const CEnumListRef& b, int depth) {
 }
 
 bool EqualParams(const CEnumParam& a, const CEnumParam& b, int depth) {
+  if (EnumParam_IsPosition(a) && EnumParam_IsPosition(b)) return true;  // positions never take part
   if (a.index() != b.index()) return EnumParam_IsUndefined(a) && EnumParam_IsUndefined(b);
-  if (std::holds_alternative<vrs_pos*>(a)) return true;  // positions never take part
   if (const auto* v = std::get_if<CFieldValue>(&a))
     return RValue_Compare(v->Ptr(), std::get<CFieldValue>(b).Ptr(), g_MathEpsilon, false) == 0;
   if (const auto* n = std::get_if<CEnumRef>(&a)) return EqualNodes(*n, std::get<CEnumRef>(b), depth);

@@ -80,6 +80,8 @@ void AppendParam(std::string& out, const CEnumParam& param, int depth) {
   } else if (const auto* pos = std::get_if<vrs_pos*>(&param)) {
     if (*pos) out += (*pos)->h_to_string();
     else out += "null";
+  } else if (const auto* packed = std::get_if<CPackedPos>(&param)) {
+    EnumPos_AppendText(out, *packed);
   } else if (const auto* node = std::get_if<CEnumRef>(&param)) {
     if (*node) AppendValue(out, **node, depth + 1);
     else out += "null";

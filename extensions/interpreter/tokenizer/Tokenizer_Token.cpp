@@ -60,6 +60,12 @@ vrs_pos* CToken::Position() const {
   return reinterpret_cast<vrs_pos*>(m_link);
 }
 
+CNodePos CToken::NodePos() const {
+  if (const CEnumValue* stored = Stored()) return stored->NodePos();
+  if (m_link) return CNodePos(reinterpret_cast<vrs_pos*>(m_link));
+  return CNodePos(CPackedPos{m_source, m_row, m_colKind & kColumnMask});
+}
+
 CEnumRef CToken::Value() const {
   if (const CEnumValue* stored = Stored()) return CEnumRef(const_cast<CEnumValue*>(stored));
   CEnumParam params[] = {Position(), CTessValue(m_value), CTessValue(ValueAt(2))};

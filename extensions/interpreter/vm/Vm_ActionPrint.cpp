@@ -106,9 +106,16 @@ std::string vrs_action_list_print_action_get_func_name(const RValue& f) {
 }
 
 std::string vrs_action_list_print_action(const CEnumValue& action) {
-  vrs_pos* pos = action.Position();
-  std::string row = pos ? Text(RValue_MakeReal(pos->h_row)) : "null";
-  std::string col = pos ? Text(RValue_MakeReal(pos->h_col)) : "null";
+  // A packed position is read where it is kept: a listing makes no records.
+  std::string row = "null", col = "null";
+  const CEnumParam* d = action.ParamCount() > 0 ? &action.Param(0) : nullptr;
+  if (const auto* packed = d ? std::get_if<CPackedPos>(d) : nullptr) {
+    row = Text(RValue_MakeReal(packed->row));
+    col = Text(RValue_MakeReal(packed->col));
+  } else if (const vrs_pos* pos = action.Position()) {
+    row = Text(RValue_MakeReal(pos->h_row));
+    col = Text(RValue_MakeReal(pos->h_col));
+  }
   return "L" + row + "\tc" + col + "\t" + vrs_std_Kind_enumConstructor(action) + Form(action);
 }
 
