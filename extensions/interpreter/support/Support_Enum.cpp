@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <new>
+#include <stdexcept>
 #include <unordered_map>
 
 namespace {
@@ -67,6 +68,12 @@ bool EnumParam_IsUndefined(const CEnumParam& param) {
       param);
 }
 
+const CEnumKind* g_enumKinds[kEnumKindsMost] = {};
+
+namespace {
+uint32_t s_enumKindCount = 0;
+}  // namespace
+
 int CEnumKind::ParamIndex(std::string_view name) const {
   for (size_t i = 0; i < params.size(); ++i)
     if (name == params[i].name) return static_cast<int>(i);
@@ -82,6 +89,9 @@ CEnumType::CEnumType(const char* name, std::span<const CEnumKindDef> kinds, Reco
         m_kinds.emplace_back(CEnumKind{this, static_cast<int>(i), kinds[i].name, kinds[i].params, std::move(className)});
     for (size_t p = 0; p < kind.params.size() && kind.childParamCount < CEnumKind::kMostChildParams; ++p)
       if (EnumMode_HoldsChildren(kind.params[p].mode)) kind.childParams[kind.childParamCount++] = static_cast<uint8_t>(p);
+    if (s_enumKindCount >= kEnumKindsMost) throw std::length_error("too many enum kinds");
+    kind.number = s_enumKindCount++;
+    g_enumKinds[kind.number] = &kind;
   }
   Types().push_back(this);
 }
@@ -124,7 +134,7 @@ CEnumValue::CGrown* CEnumValue::Grown() const { return static_cast<CGrown*>(Grow
 
 // A kind's own index is always a table index of its type.
 CEnumValue::CEnumValue(const CEnumKind& kind)
-    : m_tableIndex(kind.index), m_madeAs(&kind), m_args(&kind), m_epoch(kind.type->StaticsEpoch()) {}
+    : m_tableIndex(kind.index), m_args(&kind), m_epoch(kind.type->StaticsEpoch()), m_madeAs(kind.number) {}
 
 CEnumValue::~CEnumValue() {
   FreeGrown();
@@ -145,7 +155,7 @@ void CEnumValue::FreeGrown() {
 }
 
 void CEnumValue::operator delete(CEnumValue* value, std::destroying_delete_t) {
-  const size_t count = value->m_madeAs->params.size();
+  const size_t count = value->MadeAs().params.size();
   value->~CEnumValue();
   EnumCells_Give(value, sizeof(CEnumValue) + count * sizeof(CEnumParam));
 }
@@ -161,7 +171,7 @@ CEnumRef CEnumValue::Make(const CEnumKind& kind, std::span<CEnumParam> args) {
 }
 
 int CEnumValue::TableIndex(double index) const {
-  double count = m_madeAs->type->Count();
+  double count = MadeAs().type->Count();
   if (!(index >= 0 && index < count) || std::trunc(index) != index) return -1;
   return static_cast<int>(index);
 }

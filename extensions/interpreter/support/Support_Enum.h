@@ -138,11 +138,19 @@ struct CEnumKind {
   // first kMostChildParams of them), made with the kind.
   uint8_t childParams[kMostChildParams] = {};
   uint8_t childParamCount = 0;
+  // The kind's place among every type's kinds (g_enumKinds).
+  uint32_t number = 0;
 
   int ParamCount() const { return static_cast<int>(params.size()); }
   // The parameter's position, or -1.
   int ParamIndex(std::string_view name) const;
 };
+
+// Every kind of every type by its number, which a value keeps in place of
+// a pointer to the kind it was made as (four bytes for eight). Filled as
+// the types are made; a plain array, so that it is there before any of them.
+inline constexpr uint32_t kEnumKindsMost = 4096;
+extern const CEnumKind* g_enumKinds[kEnumKindsMost];
 
 class CEnumType {
  public:
@@ -192,16 +200,16 @@ class CEnumValue final : public CTessShared {
   // arguments beyond the kind's parameters are ignored.
   static CEnumRef Make(const CEnumKind& kind, std::span<CEnumParam> args = {});
 
-  const CEnumKind& MadeAs() const { return *m_madeAs; }
+  const CEnumKind& MadeAs() const { return *g_enumKinds[m_madeAs]; }
   // The kind whose parameter names the value has (__enumArgs__).
   const CEnumKind& ArgsKind() const { return *m_args; }
-  const CEnumType& Type() const { return *m_madeAs->type; }
+  const CEnumType& Type() const { return *MadeAs().type; }
   // __enumIndex__, and as a table index (-1 when it is not a whole number in range).
   double IndexNumber() const { return (m_epoch & kOwnIndex) ? OwnIndex() : m_args->index; }
   int Index() const { return m_tableIndex; }
   // Gives the value an own __enumIndex__ field.
   void SetIndexField(double index);
-  vrs_std_lyre_enum* EnumRecord() const { return m_madeAs->type->StaticsOf(m_epoch & ~(kOwnIndex | kGrown)); }
+  vrs_std_lyre_enum* EnumRecord() const { return MadeAs().type->StaticsOf(m_epoch & ~(kOwnIndex | kGrown)); }
 
   int ParamCount() const { return m_args->ParamCount(); }
   // No range check: callers test against ParamCount().
@@ -269,7 +277,7 @@ class CEnumValue final : public CTessShared {
   CGrown* Grown() const;
   CEnumParam* Fields() const { return IsGrown() ? Grown()->Values() : Inline(); }
   const char* FieldName(int i) const { return IsGrown() ? Grown()->Names()[i] : m_args->params[static_cast<size_t>(i)].name; }
-  int InlineCount() const { return m_madeAs->ParamCount(); }
+  int InlineCount() const { return MadeAs().ParamCount(); }
 
   // m_index as a table index, or -1; kept with it (the dispatch reads it
   // once an instruction).
@@ -284,15 +292,17 @@ class CEnumValue final : public CTessShared {
 
   // Every token, node and instruction is one of these with its fields in
   // the same cell (1.4 million for a source of 100,000 lines): the value
-  // takes 40 bytes (the first int fills the tail of the counted base; the
-  // type record is the number of its capture; an index of its own and grown
-  // fields are kept apart) and a field 40 (its name is its kind's).
+  // takes 32 bytes (the first int fills the tail of the counted base; the
+  // kind it was made as is its number, the type record the number of its
+  // capture; an index of its own and grown fields are kept apart) and a
+  // field 24 (its name is its kind's).
   int m_tableIndex;
-  const CEnumKind* m_madeAs;
   const CEnumKind* m_args;
-  uint32_t m_epoch;  // the type record's capture, kOwnIndex and kGrown
+  uint32_t m_epoch;    // the type record's capture, kOwnIndex and kGrown
+  uint32_t m_madeAs;   // the kind's number in g_enumKinds
 };
 static_assert(sizeof(CEnumValue) % alignof(CEnumParam) == 0, "the fields follow the value directly");
+static_assert(sizeof(CEnumValue) <= 32, "a value of a kind with no fields takes 32 bytes");
 
 // Makes a value from the arguments in order (each convertible to CEnumParam).
 template <typename... A>
