@@ -302,3 +302,31 @@ TEST_F(EnumTest, AValueHeldInAParameterSurvivesACollection) {
   GC_Collect(4);
   EXPECT_FALSE(Registered(array));
 }
+
+TEST_F(EnumTest, APackedPositionReadsAsItsRecordAndBecomesOneOnce) {
+  CEnumRef node = vrs_node_number(CNodePos(CPackedPos{source, 3, 5}), CTessValue::Real(5), Str("5"));
+  // Its text and its equality are a record's, with no record made.
+  EXPECT_EQ(vrs_std_enum_toString(*node), "number(main[L3,c5], 5, 5)");
+  EXPECT_TRUE(Enum_Equal(*node, *Number(5)));
+  EXPECT_TRUE(std::holds_alternative<CPackedPos>(node->Param(0)));
+  // Asked for, it is made in the source's pool, and the field keeps it.
+  vrs_pos* made = node->Position();
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(made->h_src, source);
+  EXPECT_EQ(made->h_row, 3);
+  EXPECT_EQ(made->h_col, 5);
+  EXPECT_EQ(made->h_next, nullptr);
+  EXPECT_EQ(node->Position(), made);
+  EXPECT_EQ(std::get<vrs_pos*>(vrs_std_lyre_enum_tools_getParameter(*node, 0)), made);
+  // A node made at it takes the record as it is.
+  EXPECT_EQ(vrs_node_self(node->NodePos())->Position(), made);
+}
+
+TEST_F(EnumTest, TheEnumToolsHandOutAPackedPositionAsARecord) {
+  CEnumRef node = vrs_node_self(CNodePos(CPackedPos{source, 7, 2}));
+  CEnumParam d = vrs_std_lyre_enum_tools_getParameter(*node, 0);
+  const auto* record = std::get_if<vrs_pos*>(&d);
+  ASSERT_TRUE(record && *record);
+  EXPECT_EQ((*record)->h_to_string(), "main[L7,c2]");
+  EXPECT_EQ(node->Position(), *record);
+}
