@@ -156,7 +156,7 @@ bool ListOperands(const CEnumValue& node, const char* field, CActionList& action
 
 bool Child(const CEnumValue& node, const char* field, CActionList& actions, bool out) {
   const CEnumParam* param = node.Field(field);
-  const CEnumRef* child = param ? std::get_if<CEnumRef>(param) : nullptr;
+  const CEnumRef* child = param ? EnumParam_If<CEnumRef>(param) : nullptr;
   if (!child || !*child) return vrs_compile_error("Cannot compile undefined", node.Position());
   return vrs_compile_node(child->get(), actions, out);
 }

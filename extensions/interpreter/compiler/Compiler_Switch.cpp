@@ -15,7 +15,7 @@ namespace {
 const std::vector<vrs_switch_case>& CasesOf(const CEnumValue& node) {
   static const std::vector<vrs_switch_case> none;
   const CEnumParam* param = node.Field("h_list");
-  const auto* list = param ? std::get_if<CCaseListRef>(param) : nullptr;
+  const auto* list = param ? EnumParam_If<CCaseListRef>(param) : nullptr;
   return list && *list ? (*list)->cases : none;
 }
 

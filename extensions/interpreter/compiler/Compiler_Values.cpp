@@ -30,7 +30,7 @@ bool ArrayLiteral(CEnumValue& node, CActionList& actions) {
 bool ObjectLiteral(CEnumValue& node, CActionList& actions) {
   CEnumListRef values = Seek_List(node, "h_values");
   const CEnumParam* keysParam = node.Field("h_keys");
-  const auto* keys = keysParam ? std::get_if<CKeyListRef>(keysParam) : nullptr;
+  const auto* keys = keysParam ? EnumParam_If<CKeyListRef>(keysParam) : nullptr;
   size_t n = Seek_Count(values);
   CTessValue fields = CTessValue::NewArray(static_cast<int32_t>(n));
   for (size_t i = 0; i < n; ++i) {

@@ -290,7 +290,7 @@ bool vrs_builder::h_build_outer(const std::string& name, std::unique_ptr<lyre_ds
     MeasureDepthNow(script);
     target = h_scripts[0];
     if (IsKind(target->h_node.get(), VRS_NODE_BLOCK))
-      if (const auto* held = std::get_if<CEnumListRef>(&target->h_node->Param(1))) list = *held;
+      if (const auto* held = EnumParam_If<CEnumListRef>(&target->h_node->Param(1))) list = *held;
     if (!list) list = CEnumList::Make({target->h_node});
   } else {
     list = prefix ? prefix : CEnumList::Make();

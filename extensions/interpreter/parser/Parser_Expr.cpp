@@ -248,8 +248,8 @@ bool vrs_builder::BuildNew(const CToken* tk, int flags) {
   if (h_build_expr(flags)) return true;
   CEnumRef x = h_out_node;
   if (x->Index() != VRS_NODE_CALL) return h_expect("a callable value after `new`", tk);
-  const auto* callee = std::get_if<CEnumRef>(&x->Param(1));
-  const auto* args = std::get_if<CEnumListRef>(&x->Param(2));
+  const auto* callee = EnumParam_If<CEnumRef>(&x->Param(1));
+  const auto* args = EnumParam_If<CEnumListRef>(&x->Param(2));
   h_out_node = vrs_node_construct(x->NodePos(), callee ? *callee : CEnumRef(), args ? *args : CEnumListRef());
   return false;
 }

@@ -91,7 +91,7 @@ bool vrs_seek_idents_proc(CEnumValue* node, CSeekStack* stack) {
     if (script->h_local_map.Has(name)) {
       // The identifier's string names the local (equal names share one).
       const CEnumParam* id = node->Field("h_id");
-      const auto* text = id ? std::get_if<CFieldValue>(id) : nullptr;
+      const auto* text = id ? EnumParam_If<CFieldValue>(id) : nullptr;
       Seek_Replace(*node, vrs_node_local(pos, text && text->IsString() ? text->Held() : CTessValue::String(name)));
       return Seek_Continue(node, stack);
     }

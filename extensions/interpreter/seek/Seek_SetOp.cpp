@@ -21,7 +21,7 @@ int64_t Flags(const std::string& name) {
 
 vrs_pos* PositionOf(const CEnumValue& node) {
   CEnumParam d = vrs_std_lyre_enum_tools_getParameter(node, 0);
-  const auto* pos = std::get_if<vrs_pos*>(&d);
+  const auto* pos = EnumParam_If<vrs_pos*>(&d);
   return pos ? *pos : nullptr;
 }
 

@@ -36,12 +36,34 @@ void TakeRef(CRef<T>& ref, std::vector<CTessShared*>& out) {
 }
 
 void TakeParam(CEnumParam& param, std::vector<CTessShared*>& out) {
-  if (auto* node = std::get_if<CEnumRef>(&param)) TakeRef(*node, out);
-  else if (auto* list = std::get_if<CEnumListRef>(&param)) TakeRef(*list, out);
-  else if (auto* keys = std::get_if<CKeyListRef>(&param)) TakeRef(*keys, out);
-  else if (auto* cases = std::get_if<CCaseListRef>(&param)) TakeRef(*cases, out);
+  if (auto* node = EnumParam_If<CEnumRef>(&param)) TakeRef(*node, out);
+  else if (auto* list = EnumParam_If<CEnumListRef>(&param)) TakeRef(*list, out);
+  else if (auto* keys = EnumParam_If<CKeyListRef>(&param)) TakeRef(*keys, out);
+  else if (auto* cases = EnumParam_If<CCaseListRef>(&param)) TakeRef(*cases, out);
 }
 }  // namespace
+
+void CEnumParam::Destroy() {
+  switch (index()) {
+    case 0: std::launder(reinterpret_cast<CFieldValue*>(m_bytes))->~CFieldValue(); break;
+    case 2: If<CEnumRef>()->~CEnumRef(); break;
+    case 3: If<CEnumListRef>()->~CEnumListRef(); break;
+    case 4: If<CKeyListRef>()->~CKeyListRef(); break;
+    case 5: If<CCaseListRef>()->~CCaseListRef(); break;
+    default: break;  // pointers and packed positions own nothing
+  }
+}
+
+void CEnumParam::CopyFrom(const CEnumParam& other) {
+  switch (other.index()) {
+    case 0: new (m_bytes) CFieldValue(*other.If<CFieldValue>()); break;
+    case 2: Put(CEnumRef(*other.If<CEnumRef>())); break;
+    case 3: Put(CEnumListRef(*other.If<CEnumListRef>())); break;
+    case 4: Put(CKeyListRef(*other.If<CKeyListRef>())); break;
+    case 5: Put(CCaseListRef(*other.If<CCaseListRef>())); break;
+    default: std::memcpy(m_bytes, other.m_bytes, sizeof m_bytes); break;  // plain bits
+  }
+}
 
 CEnumParam EnumParam_Undefined(EEnumMode mode) {
   switch (mode) {
@@ -58,14 +80,16 @@ CEnumParam EnumParam_Undefined(EEnumMode mode) {
 }
 
 bool EnumParam_IsUndefined(const CEnumParam& param) {
-  return std::visit(
-      [](const auto& held) {
-        using T = std::decay_t<decltype(held)>;
-        if constexpr (std::is_same_v<T, CFieldValue>) return held.IsUndefined();
-        else if constexpr (std::is_same_v<T, CPackedPos>) return false;
-        else return !held;
-      },
-      param);
+  switch (param.index()) {
+    case 0: return param.If<CFieldValue>()->IsUndefined();
+    case 1: return !*param.If<vrs_pos*>();
+    case 2: return !*param.If<CEnumRef>();
+    case 3: return !*param.If<CEnumListRef>();
+    case 4: return !*param.If<CKeyListRef>();
+    case 5: return !*param.If<CCaseListRef>();
+    case 6: return !*param.If<CTessRecord*>();
+    default: return false;  // a packed position is one
+  }
 }
 
 const CEnumKind* g_enumKinds[kEnumKindsMost] = {};
@@ -228,22 +252,22 @@ void EnumPos_AppendText(std::string& out, const CPackedPos& packed) {
 vrs_pos* CEnumValue::PosAt(int i) const {
   if (i < 0 || i >= ParamCount()) return nullptr;
   CEnumParam& param = const_cast<CEnumValue*>(this)->Param(i);
-  if (const auto* packed = std::get_if<CPackedPos>(&param)) param = EnumPos_Record(*packed);
-  auto* pos = std::get_if<vrs_pos*>(&param);
+  if (const auto* packed = EnumParam_If<CPackedPos>(&param)) param = EnumPos_Record(*packed);
+  auto* pos = EnumParam_If<vrs_pos*>(&param);
   return pos ? *pos : nullptr;
 }
 
 CNodePos CEnumValue::NodePos() const {
   if (ParamCount() < 1) return CNodePos();
   const CEnumParam& param = Param(0);
-  if (const auto* packed = std::get_if<CPackedPos>(&param)) return CNodePos(*packed);
-  const auto* pos = std::get_if<vrs_pos*>(&param);
+  if (const auto* packed = EnumParam_If<CPackedPos>(&param)) return CNodePos(*packed);
+  const auto* pos = EnumParam_If<vrs_pos*>(&param);
   return pos ? CNodePos(*pos) : CNodePos();
 }
 
 CEnumValue* CEnumValue::NodeAt(int i) const {
   if (i < 0 || i >= ParamCount()) return nullptr;
-  auto* node = std::get_if<CEnumRef>(&Param(i));
+  auto* node = EnumParam_If<CEnumRef>(&Param(i));
   return node ? node->get() : nullptr;
 }
 

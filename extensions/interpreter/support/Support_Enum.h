@@ -19,6 +19,7 @@
 #include <variant>
 #include <vector>
 
+#include "extensions/interpreter/support/Support_EnumParam.h"
 #include "extensions/interpreter/support/Support_FieldValue.h"
 #include "extensions/interpreter/support/Support_Shared.h"
 #include "extensions/interpreter/support/Support_Value.h"
@@ -53,22 +54,9 @@ enum class EEnumMode : uint8_t {
   Record,    // a record (script, enum, enum member), not owned
 };
 
-// A position kept in its field: the source, the row and the column (whole
-// numbers below 2^32) of a position with no chain. A source of 100,000
-// lines makes a node at about every token, and few of their positions are
-// ever asked for as records (an error's, a copy's): PosAt makes the record
-// then, once, and the field holds it from then on.
-struct CPackedPos {
-  vrs_source* src;
-  uint32_t row;
-  uint32_t col;
-};
-
-// One parameter field (24 bytes). Undefined is the mode's empty form: an
-// undefined value or a null pointer or reference. A position is a record
-// or packed.
-using CEnumParam =
-    std::variant<CFieldValue, vrs_pos*, CEnumRef, CEnumListRef, CKeyListRef, CCaseListRef, CTessRecord*, CPackedPos>;
+// One parameter field (Support_EnumParam.h). Undefined is the mode's empty
+// form: an undefined value or a null pointer or reference. A position is a
+// record or packed.
 
 // What a packed position's record would give: the record itself, made in
 // its source's pool, and its text. The records' module, which knows
@@ -82,7 +70,7 @@ vrs_pos* EnumPos_Record(const CPackedPos& packed);
 void EnumPos_AppendText(std::string& out, const CPackedPos& packed);
 // Whether the field holds a position (a record, null or packed).
 inline bool EnumParam_IsPosition(const CEnumParam& param) {
-  return std::holds_alternative<vrs_pos*>(param) || std::holds_alternative<CPackedPos>(param);
+  return EnumParam_Holds<vrs_pos*>(param) || EnumParam_Holds<CPackedPos>(param);
 }
 
 // A node's position as the factories take it: a record (or null), or a
@@ -229,7 +217,7 @@ class CEnumValue final : public CTessShared {
   // Inline everywhere: the instruction loop reads one or two per instruction.
   [[gnu::always_inline]] const RValue& ValueAt(int i) const {
     if (i < 0 || i >= ParamCount()) return g_UndefinedValue;
-    const auto* value = std::get_if<CFieldValue>(&Param(i));
+    const auto* value = Param(i).If<CFieldValue>();
     return value ? value->Get() : g_UndefinedValue;
   }
   vrs_pos* Position() const { return PosAt(0); }

@@ -63,7 +63,8 @@ vrs_pos* CToken::Position() const {
 CNodePos CToken::NodePos() const {
   if (const CEnumValue* stored = Stored()) return stored->NodePos();
   if (m_link) return CNodePos(reinterpret_cast<vrs_pos*>(m_link));
-  return CNodePos(CPackedPos{m_source, m_row, m_colKind & kColumnMask});
+  if (!m_source) return CNodePos(Position());
+  return CNodePos(CPackedPos{m_row, m_colKind & kColumnMask, m_source->h_number});
 }
 
 CEnumRef CToken::Value() const {
