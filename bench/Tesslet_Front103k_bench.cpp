@@ -6,7 +6,8 @@
 // its process (wall) and by its own processor time.
 // After the timing, the peak resident size of tesslet-parse --compile on the
 // same file (a process of its own), beside an empty program's. The same for
-// a program of mixed code (bench/tesslet/front_mixed.py) and its twin.
+// two programs of mixed code (bench/tesslet/front_mixed.py and
+// front_mixed2.py) and their twins.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -196,9 +197,11 @@ void RunFrontEndVsLuac(benchmark::State& state, const CTessletSource& source) {
 void BM_TessletFrontEnd103kVsLuac(benchmark::State& state) { RunFrontEndVsLuac(state, Source()); }
 BENCHMARK(BM_TessletFrontEnd103kVsLuac)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
-// The mixed program bench/tesslet/front_mixed.py writes (struct literals
-// with methods, arrays, strings, loops, literals; 103,001 lines), read
-// back from the files it made.
+// The mixed programs bench/tesslet/front_mixed.py writes (struct literals
+// with methods, arrays, strings, loops, literals; 103,001 lines) and
+// front_mixed2.py (locals and arithmetic, switches, do/until and repeat
+// loops, nested arrays, helper calls; 101,001 lines), read back from the
+// files their writer made.
 bool ReadFile(const std::string& path, std::string& out) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return false;
@@ -206,28 +209,35 @@ bool ReadFile(const std::string& path, std::string& out) {
   return true;
 }
 
-const CTessletSource* MixedSource() {
-  static const std::unique_ptr<CTessletSource> source = [] {
-    const CTempFile script(".vrs", ""), lua(".lua", "");
-    const std::string command = std::string("python3 ") + QZ_BENCH_DIR + "/tesslet/front_mixed.py '" +
-                                script.Path() + "' '" + lua.Path() + "'";
-    auto made = std::make_unique<CTessletSource>();
-    if (std::system(command.c_str()) != 0 || !ReadFile(script.Path(), made->script) ||
-        !ReadFile(lua.Path(), made->lua))
-      return std::unique_ptr<CTessletSource>();
-    for (const char c : made->script) made->lines += c == '\n';
-    return made;
-  }();
-  return source.get();
+std::unique_ptr<CTessletSource> WrittenSource(const char* writer) {
+  const CTempFile script(".vrs", ""), lua(".lua", "");
+  const std::string command = std::string("python3 ") + QZ_BENCH_DIR + "/tesslet/" + writer + " '" +
+                              script.Path() + "' '" + lua.Path() + "'";
+  auto made = std::make_unique<CTessletSource>();
+  if (std::system(command.c_str()) != 0 || !ReadFile(script.Path(), made->script) ||
+      !ReadFile(lua.Path(), made->lua))
+    return std::unique_ptr<CTessletSource>();
+  for (const char c : made->script) made->lines += c == '\n';
+  return made;
 }
 
-void BM_TessletFrontEndMixed100kVsLuac(benchmark::State& state) {
-  const CTessletSource* source = MixedSource();
+void RunWritten(benchmark::State& state, const CTessletSource* source, const char* writer) {
   if (!source) {
-    state.SkipWithError("python3 bench/tesslet/front_mixed.py failed");
+    state.SkipWithError((std::string("python3 bench/tesslet/") + writer + " failed").c_str());
     return;
   }
   RunFrontEndVsLuac(state, *source);
 }
+
+void BM_TessletFrontEndMixed100kVsLuac(benchmark::State& state) {
+  static const std::unique_ptr<CTessletSource> source = WrittenSource("front_mixed.py");
+  RunWritten(state, source.get(), "front_mixed.py");
+}
 BENCHMARK(BM_TessletFrontEndMixed100kVsLuac)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+
+void BM_TessletFrontEndMixedOther100kVsLuac(benchmark::State& state) {
+  static const std::unique_ptr<CTessletSource> source = WrittenSource("front_mixed2.py");
+  RunWritten(state, source.get(), "front_mixed2.py");
+}
+BENCHMARK(BM_TessletFrontEndMixedOther100kVsLuac)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 }  // namespace

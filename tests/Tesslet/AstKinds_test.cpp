@@ -221,7 +221,7 @@ TEST_F(AstKindsTest, AListHandedToAFactoryIsShared) {
   EXPECT_EQ(vrs_std_Core_stringify(*block), "block(main[L1,c1], [ break(main[L1,c1]) ])");
   CKeyListRef keys = CKeyList::Make({"a"});
   CEnumRef object = vrs_node_object_decl(pos, keys, CEnumList::Make({vrs_node_undefined(pos)}));
-  EXPECT_EQ(std::get<CKeyListRef>(*object->Field("h_keys")).get(), keys.get());
+  EXPECT_EQ(EnumParam_Get<CKeyListRef>(*object->Field("h_keys")).get(), keys.get());
 }
 
 TEST_F(AstKindsTest, ANodeMadeBeforeTheTypeRecordLeavesTheKindsWithoutItForTheRun) {

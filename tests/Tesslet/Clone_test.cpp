@@ -17,7 +17,7 @@ class CloneTest : public TessletTest {
   CEnumRef Num(double v) { return vrs_node_number(pos, CTessValue::Real(v)); }
   CEnumRef Ident(const char* id) { return vrs_node_ident(pos, Str(id)); }
   static CEnumListRef ListAt(const CEnumValue& node, const char* field) {
-    return std::get<CEnumListRef>(*node.Field(field));
+    return EnumParam_Get<CEnumListRef>(*node.Field(field));
   }
 
   vrs_pos* pos = nullptr;
@@ -69,7 +69,7 @@ TEST_F(CloneTest, LabelGroupsAndKeysAreRebuilt) {
   });
   CEnumRef original = vrs_node_switch(pos, Ident("e"), cases, vrs_node_block(pos, CEnumList::Make()));
   CEnumRef copy = vrs_node_tools_clone(original.get());
-  const CCaseListRef& copied = std::get<CCaseListRef>(*copy->Field("h_list"));
+  const CCaseListRef& copied = EnumParam_Get<CCaseListRef>(*copy->Field("h_list"));
   ASSERT_EQ(copied->cases.size(), 2u);
   EXPECT_NE(copied.get(), cases.get());
   for (size_t i = 0; i < 2; ++i) {
@@ -84,7 +84,7 @@ TEST_F(CloneTest, LabelGroupsAndKeysAreRebuilt) {
   CKeyListRef keys = CKeyList::Make({"a", "two words"});
   CEnumRef object = vrs_node_object_decl(pos, keys, CEnumList::Make({Num(1), Num(2)}));
   CEnumRef objectCopy = vrs_node_tools_clone(object.get());
-  const CKeyListRef& copiedKeys = std::get<CKeyListRef>(*objectCopy->Field("h_keys"));
+  const CKeyListRef& copiedKeys = EnumParam_Get<CKeyListRef>(*objectCopy->Field("h_keys"));
   EXPECT_NE(copiedKeys.get(), keys.get());
   copiedKeys->keys.push_back("more");
   EXPECT_EQ(keys->keys, (std::vector<std::string>{"a", "two words"}));

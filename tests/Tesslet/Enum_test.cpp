@@ -70,7 +70,7 @@ TEST_F(EnumTest, AValueReachesItsKindFieldsAndRecord) {
 TEST_F(EnumTest, ParameterCountsAndReadsOnBothEncodings) {
   CEnumRef node = Number(5);
   EXPECT_EQ(vrs_std_lyre_enum_tools_getParameterCount(*node), 3);
-  EXPECT_EQ(std::get<vrs_pos*>(vrs_std_lyre_enum_tools_getParameter(*node, 0)), pos);
+  EXPECT_EQ(EnumParam_Get<vrs_pos*>(vrs_std_lyre_enum_tools_getParameter(*node, 0)), pos);
 
   CTessValue array = ArrayOf({CTessValue::Real(5), CTessValue::Real(10), CTessValue::Real(20)});
   EXPECT_EQ(vrs_std_lyre_enum_tools_getParameterCount(array.Get()), 2);
@@ -174,7 +174,7 @@ TEST_F(EnumTest, SetToInTurnKeepsFieldsAndReferences) {
     CEnumRef parent = outer == &Tree() ? Enum_Make(Tree(), pos, Enum_Make(Tree(), pos, leaf))
                                        : Enum_Make(Pair(), pos, CTessValue::Real(1));
     if (outer == &Pair()) parent->Param(1) = Enum_Make(Tree(), pos, leaf);
-    CEnumValue* own = outer == &Tree() ? parent->NodeAt(1) : std::get<CEnumRef>(parent->Param(1)).get();
+    CEnumValue* own = outer == &Tree() ? parent->NodeAt(1) : EnumParam_Get<CEnumRef>(parent->Param(1)).get();
     vrs_std_lyre_enum_tools_setTo(*parent, *own);
     EXPECT_EQ(parent->NodeAt(1), leaf.get()) << outer->name;
     EXPECT_EQ(leaf->RefCount(), 2) << outer->name;
@@ -274,8 +274,8 @@ TEST_F(EnumTest, CopiesAreDeepAndEqualityIgnoresPositions) {
   EXPECT_TRUE(Enum_Equal(*original, *copy));
   EXPECT_NE(copy->NodeAt(1), original->NodeAt(1));
   EXPECT_EQ(copy->Position(), pos) << "positions are shared";
-  std::get<CKeyListRef>(copy->Param(5))->keys.push_back("more");
-  EXPECT_EQ(std::get<CKeyListRef>(original->Param(5))->keys.size(), 1u);
+  EnumParam_Get<CKeyListRef>(copy->Param(5))->keys.push_back("more");
+  EXPECT_EQ(EnumParam_Get<CKeyListRef>(original->Param(5))->keys.size(), 1u);
   EXPECT_FALSE(Enum_Equal(*original, *copy));
 
   CEnumRef moved = vrs_node_number(elsewhere, CTessValue::Real(1.000001), Str("5"));
@@ -295,10 +295,72 @@ TEST_F(EnumTest, DeepTreesAreReleasedWithoutRecursion) {
 
 TEST_F(EnumTest, AValueHeldInAParameterSurvivesACollection) {
   CEnumRef node = Enum_Make(Pair(), pos, CTessValue::NewArray(3));
-  QZObjectBase* array = std::get<CTessValue>(node->Param(1)).Get().arr;
+  QZObjectBase* array = EnumParam_Get<CFieldValue>(node->Param(1)).Get().arr;
   GC_Collect(4);
   ASSERT_TRUE(Registered(array));
   node = CEnumRef();
   GC_Collect(4);
   EXPECT_FALSE(Registered(array));
+}
+
+TEST_F(EnumTest, APackedPositionReadsAsItsRecordAndBecomesOneOnce) {
+  CEnumRef node = vrs_node_number(CNodePos(CPackedPos{3, 5, source->h_number}), CTessValue::Real(5), Str("5"));
+  // Its text and its equality are a record's, with no record made.
+  EXPECT_EQ(vrs_std_enum_toString(*node), "number(main[L3,c5], 5, 5)");
+  EXPECT_TRUE(Enum_Equal(*node, *Number(5)));
+  EXPECT_TRUE(EnumParam_Holds<CPackedPos>(node->Param(0)));
+  // Asked for, it is made in the source's pool, and the field keeps it.
+  vrs_pos* made = node->Position();
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(made->h_src, source);
+  EXPECT_EQ(made->h_row, 3);
+  EXPECT_EQ(made->h_col, 5);
+  EXPECT_EQ(made->h_next, nullptr);
+  EXPECT_EQ(node->Position(), made);
+  EXPECT_EQ(EnumParam_Get<vrs_pos*>(vrs_std_lyre_enum_tools_getParameter(*node, 0)), made);
+  // A node made at it takes the record as it is.
+  EXPECT_EQ(vrs_node_self(node->NodePos())->Position(), made);
+}
+
+TEST_F(EnumTest, TheEnumToolsHandOutAPackedPositionAsARecord) {
+  CEnumRef node = vrs_node_self(CNodePos(CPackedPos{7, 2, source->h_number}));
+  CEnumParam d = vrs_std_lyre_enum_tools_getParameter(*node, 0);
+  const auto* record = EnumParam_If<vrs_pos*>(&d);
+  ASSERT_TRUE(record && *record);
+  EXPECT_EQ((*record)->h_to_string(), "main[L7,c2]");
+  EXPECT_EQ(node->Position(), *record);
+}
+
+TEST_F(EnumTest, AFieldKeepsWhatItHoldsThroughCopiesAndMoves) {
+  CEnumRef child = Number(4);
+  const std::vector<std::pair<const char*, CEnumParam>> cases = {
+      {"number", CEnumParam(CTessValue::Real(2.5))},
+      {"text", CEnumParam(Str("name"))},
+      {"array", CEnumParam(CTessValue::NewArray(2))},
+      {"position", CEnumParam(pos)},
+      {"packed position", CEnumParam(CPackedPos{3, 5, source->h_number})},
+      {"child", CEnumParam(child)},
+      {"list", CEnumParam(CEnumList::Make({child}))},
+      {"names", CEnumParam(CKeyList::Make({"a"}))},
+      {"record", CEnumParam(static_cast<CTessRecord*>(source))},
+  };
+  const int refs = child->RefCount();
+  for (const auto& [name, param] : cases) {
+    CEnumParam copy(param);
+    EXPECT_EQ(copy.index(), param.index()) << name;
+    EXPECT_EQ(ParamText(copy), ParamText(param)) << name;
+    CEnumParam moved(std::move(copy));
+    EXPECT_EQ(ParamText(moved), ParamText(param)) << name;
+    EXPECT_TRUE(EnumParam_IsUndefined(copy)) << name << ": what is moved from is the undefined value";
+    copy = moved;
+    EXPECT_EQ(ParamText(copy), ParamText(param)) << name;
+  }
+  EXPECT_EQ(child->RefCount(), refs) << "copies give their references back";
+  EXPECT_EQ(cases[0].second.index(), 0);
+  // The unset kind's word lies beside the tags: it is a value all the same.
+  const CEnumParam unset{CTessValue(RValue_MakeUnset())};
+  const CEnumParam unsetCopy(unset);
+  EXPECT_EQ(unsetCopy.index(), 0);
+  EXPECT_EQ(EnumParam_Get<CFieldValue>(unsetCopy).Kind(), RVK_UNSET);
+  EXPECT_STREQ(EnumParam_Get<CFieldValue>(cases[1].second).Text(), "name");
 }

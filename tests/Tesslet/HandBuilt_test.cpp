@@ -46,8 +46,8 @@ void ReplaceMarkers(CEnumValue* node, const CMaker& make) {
   }
   for (int i = 0; i < node->ParamCount(); ++i) {
     const CEnumParam& param = node->Param(i);
-    if (const CEnumRef* child = std::get_if<CEnumRef>(&param)) ReplaceMarkers(child->get(), make);
-    if (const CEnumListRef* list = std::get_if<CEnumListRef>(&param))
+    if (const CEnumRef* child = EnumParam_If<CEnumRef>(&param)) ReplaceMarkers(child->get(), make);
+    if (const CEnumListRef* list = EnumParam_If<CEnumListRef>(&param))
       if (*list)
         for (const CEnumRef& item : (*list)->items) ReplaceMarkers(item.get(), make);
   }

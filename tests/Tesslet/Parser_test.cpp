@@ -68,7 +68,7 @@ TEST_F(ParserTest, AnEmptySourceHasTheMainScriptWithAnEmptyBlockAtTheEnd) {
   EXPECT_EQ(main->h_pos, source->h_get_eof());
   ASSERT_EQ(main->h_node->Index(), VRS_NODE_BLOCK);
   EXPECT_EQ(main->h_node->Position(), source->h_get_eof());
-  EXPECT_TRUE(std::get<CEnumListRef>(main->h_node->Param(1))->items.empty());
+  EXPECT_TRUE(EnumParam_Get<CEnumListRef>(main->h_node->Param(1))->items.empty());
 }
 
 // Each error method writes the position text (with a derived position's
@@ -226,19 +226,19 @@ TEST_F(ParserTest, MacroUsesLookInTheProgramFirstAndCopyEachTime) {
   // The program's M is a statement only, so the value finds this source's M.
   vrs_program program({Source("a", "#macro M while a b()"), Source("b", "#macro M 5\ny = M;\nM;")});
   ASSERT_FALSE(program.h_error_text) << *program.h_error_text;
-  const auto& own = std::get<CEnumListRef>(program.h_script_array[1]->h_node->Param(1))->items;
+  const auto& own = EnumParam_Get<CEnumListRef>(program.h_script_array[1]->h_node->Param(1))->items;
   ASSERT_EQ(own.size(), 3u);
-  EXPECT_EQ(std::get<CEnumRef>(own[1]->Param(3))->Index(), VRS_NODE_NUMBER);
+  EXPECT_EQ(EnumParam_Get<CEnumRef>(own[1]->Param(3))->Index(), VRS_NODE_NUMBER);
   EXPECT_EQ(own[2]->Index(), VRS_NODE_WHILE) << "the program's M as the statement";
 
   vrs_program uses({Source("a", "#macro RESET x = 0"), Source("b", "RESET;\nRESET;\ny = RESET;")});
   ASSERT_FALSE(uses.h_error_text) << *uses.h_error_text;
   const CEnumValue* body = uses.h_script_array[1]->h_node.get();
-  const auto& lines = std::get<CEnumListRef>(body->Param(1))->items;
+  const auto& lines = EnumParam_Get<CEnumListRef>(body->Param(1))->items;
   ASSERT_EQ(lines.size(), 3u);
   EXPECT_NE(lines[0].get(), lines[1].get());
   EXPECT_EQ(lines[0]->Index(), VRS_NODE_SET_OP);
-  EXPECT_EQ(std::get<CEnumRef>(lines[2]->Param(3))->Index(), VRS_NODE_SET_OP) << "a value use copies it too";
+  EXPECT_EQ(EnumParam_Get<CEnumRef>(lines[2]->Param(3))->Index(), VRS_NODE_SET_OP) << "a value use copies it too";
 }
 
 TEST_F(ParserTest, AStatementParseWithoutAFlagTakesAnyExpression) {

@@ -31,27 +31,27 @@ inline CEnumRef Tree(const std::string& text) {
   if (text.empty() || text[0] != '=') return Statement(text);
   CEnumRef assignment = Statement("x " + text + ";");
   const CEnumParam* value = assignment ? assignment->Field("h_b") : nullptr;
-  return value ? std::get<CEnumRef>(*value) : CEnumRef();
+  return value ? EnumParam_Get<CEnumRef>(*value) : CEnumRef();
 }
 
 // kind(value, child, [list], ...) without positions; a name's text alone
 // for an identifier.
 inline std::string Shape(const CEnumValue* node) {
   if (!node) return "-";
-  if (node->Index() == VRS_NODE_IDENT) return std::string(std::get<CTessValue>(node->Param(1)).Text());
+  if (node->Index() == VRS_NODE_IDENT) return std::string(EnumParam_Get<CFieldValue>(node->Param(1)).Text());
   std::string out = vrs_std_Kind_enumConstructor(*node);
   std::string inner;
   auto add = [&](const std::string& piece) { inner += (inner.empty() ? "" : ", ") + piece; };
   for (int i = 1; i < node->ParamCount(); ++i) {
     const CEnumParam& p = node->Param(i);
-    if (const auto* v = std::get_if<CTessValue>(&p)) add(v->IsUndefined() ? "undefined" : Tess_ValueText(v->Get()));
-    else if (const auto* n = std::get_if<CEnumRef>(&p)) add(Shape(n->get()));
-    else if (const auto* l = std::get_if<CEnumListRef>(&p)) {
+    if (const auto* v = EnumParam_If<CFieldValue>(&p)) add(v->IsUndefined() ? "undefined" : Tess_ValueText(v->Get()));
+    else if (const auto* n = EnumParam_If<CEnumRef>(&p)) add(Shape(n->get()));
+    else if (const auto* l = EnumParam_If<CEnumListRef>(&p)) {
       std::string items;
       if (*l)
         for (const CEnumRef& item : (*l)->items) items += (items.empty() ? "" : ", ") + Shape(item.get());
       add("[" + items + "]");
-    } else if (std::holds_alternative<CTessRecord*>(p)) add("record");
+    } else if (EnumParam_Holds<CTessRecord*>(p)) add("record");
     else add("...");
   }
   return inner.empty() ? out : out + "(" + inner + ")";

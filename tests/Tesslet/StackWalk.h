@@ -129,7 +129,7 @@ inline std::string Walk(const CActionList& list, int start_depth, int end_depth)
       case VRS_ACTION_SWITCH: {
         if (!needs(1)) break;
         const CEnumParam* param = a.Field("h_jumptable");
-        CTessRecord* const* record = param ? std::get_if<CTessRecord*>(param) : nullptr;
+        CTessRecord* const* record = param ? EnumParam_If<CTessRecord*>(param) : nullptr;
         auto* table = record ? dynamic_cast<const vrs_jump_table*>(*record) : nullptr;
         if (!table) {
           fault = "no jump table at " + std::to_string(i);

@@ -19,7 +19,7 @@ std::vector<int> g_stackSizes;
 
 std::string Label(const CEnumValue* node) {
   if (!node) return "-";
-  if (node->Index() == VRS_NODE_CALL) return Shape(std::get<CEnumRef>(node->Param(1)).get()) + "()";
+  if (node->Index() == VRS_NODE_CALL) return Shape(EnumParam_Get<CEnumRef>(node->Param(1)).get()) + "()";
   return Shape(node);
 }
 
@@ -94,7 +94,7 @@ TEST_F(WalksTest, TheWalkedNodeIsTheNearestAncestorForLeavesToo) {
 TEST_F(WalksTest, AListGrownDuringItsWalkIsWalkedToItsFirstCount) {
   CEnumRef block = Body("a(); b();");
   static CEnumList* s_list;
-  s_list = std::get<CEnumListRef>(block->Param(1)).get();
+  s_list = EnumParam_Get<CEnumListRef>(block->Param(1)).get();
   auto grow = [](CEnumValue* child, CSeekStack*) {
     g_seen.push_back(Label(child));
     for (int i = 0; i < 64; ++i) s_list->items.push_back(s_list->items.front());  // moves the storage
@@ -298,6 +298,6 @@ TEST_F(WalksTest, TreesAreEqualByShapeNamesAndValuesWhereverTheyWereRead) {
   };
   EXPECT_TRUE(vrs_node_tools_equals(comment(0).get(), comment(0).get()));
   EXPECT_FALSE(vrs_node_tools_equals(comment(0).get(), comment(1).get()));
-  EXPECT_TRUE(vrs_node_tools_equals_list(std::get<CEnumListRef>(Body("").get()->Param(1)).get(),
-                                         std::get<CEnumListRef>(Body("").get()->Param(1)).get()));
+  EXPECT_TRUE(vrs_node_tools_equals_list(EnumParam_Get<CEnumListRef>(Body("").get()->Param(1)).get(),
+                                         EnumParam_Get<CEnumListRef>(Body("").get()->Param(1)).get()));
 }

@@ -290,7 +290,7 @@ bool LiteralValue(const CEnumValue* node, CTessValue& out, std::string& error) {
       CEnumListRef values = Seek_List(*node, "h_values");
       size_t n = Seek_Count(values);
       bool isArray = node->Index() == VRS_NODE_ARRAY_DECL;
-      const auto* keys = isArray ? nullptr : std::get_if<CKeyListRef>(node->Field("h_keys"));
+      const auto* keys = isArray ? nullptr : EnumParam_If<CKeyListRef>(node->Field("h_keys"));
       out = isArray ? CTessValue::NewArray(static_cast<int32_t>(n)) : NewStruct();
       for (size_t i = 0; i < n; ++i) {
         CTessValue element;
@@ -337,7 +337,7 @@ bool ReadLiteral(const char* text, CTessValue& out) {
                               : vrs_node_tools_unpack(builder.h_scripts[0]->h_node.get());
   const CEnumParam* value = statement && statement->Index() == VRS_NODE_SET_OP ? statement->Field("h_b") : nullptr;
   if (error.empty() && !value) error = std::string("Not a literal: ") + text;
-  if (error.empty() && LiteralValue(std::get<CEnumRef>(*value).get(), out, error)) return true;
+  if (error.empty() && LiteralValue(EnumParam_Get<CEnumRef>(*value).get(), out, error)) return true;
   Out("%s\n", error.c_str());
   return false;
 }

@@ -42,8 +42,8 @@ constexpr CHandlerBinding kBindings[] = {
 const CEnumType g_vrs_action_type("vrs_action", kKinds, Record);
 
 #define QZ_KIND(index, UPPER, name, ...)                                           \
-  CEnumRef vrs_action_##name(vrs_pos* h_d QZ_ENUM_PARAMS(__VA_ARGS__)) {           \
-    return Enum_Make(g_vrs_action_type.Kind(index), h_d QZ_ENUM_ARGS(__VA_ARGS__)); \
+  CEnumRef vrs_action_##name(CNodePos h_d QZ_ENUM_PARAMS(__VA_ARGS__)) {         \
+    return Enum_Make(g_vrs_action_type.Kind(index), h_d.Param() QZ_ENUM_ARGS(__VA_ARGS__)); \
   }
 #include "extensions/interpreter/actions/Actions_KindList.h"
 

@@ -20,7 +20,7 @@ extern const CEnumType g_vrs_action_type;
 #include "extensions/interpreter/actions/Actions_KindList.h"
 
 #define QZ_KIND(index, UPPER, name, ...) \
-  CEnumRef vrs_action_##name(vrs_pos* h_d = nullptr QZ_ENUM_DECLS(__VA_ARGS__));
+  CEnumRef vrs_action_##name(CNodePos h_d = {} QZ_ENUM_DECLS(__VA_ARGS__));
 #include "extensions/interpreter/actions/Actions_KindList.h"
 
 // An instruction handler: runs one instruction on the thread and answers

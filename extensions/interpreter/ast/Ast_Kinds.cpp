@@ -24,7 +24,7 @@ vrs_std_lyre_enum* Record() { return Tess().mt_vrs_node; }
 const CEnumType g_vrs_node_type("vrs_node", kKinds, Record);
 
 #define QZ_KIND(index, UPPER, name, ...)                                         \
-  CEnumRef vrs_node_##name(vrs_pos* h_d QZ_ENUM_PARAMS(__VA_ARGS__)) {           \
-    return Enum_Make(g_vrs_node_type.Kind(index), h_d QZ_ENUM_ARGS(__VA_ARGS__)); \
+  CEnumRef vrs_node_##name(CNodePos h_d QZ_ENUM_PARAMS(__VA_ARGS__)) {         \
+    return Enum_Make(g_vrs_node_type.Kind(index), h_d.Param() QZ_ENUM_ARGS(__VA_ARGS__)); \
   }
 #include "extensions/interpreter/ast/Ast_KindList.h"

@@ -14,5 +14,5 @@ extern const CEnumType g_vrs_node_type;
 #define QZ_KIND(index, UPPER, name, ...) inline constexpr int VRS_NODE_##UPPER = index;
 #include "extensions/interpreter/ast/Ast_KindList.h"
 
-#define QZ_KIND(index, UPPER, name, ...) CEnumRef vrs_node_##name(vrs_pos* h_d = nullptr QZ_ENUM_DECLS(__VA_ARGS__));
+#define QZ_KIND(index, UPPER, name, ...) CEnumRef vrs_node_##name(CNodePos h_d = {} QZ_ENUM_DECLS(__VA_ARGS__));
 #include "extensions/interpreter/ast/Ast_KindList.h"

@@ -24,7 +24,7 @@ const CFamily& FamilyOf(int base) {
 }  // namespace
 
 bool Compile_Accessor(CEnumValue& node, CActionList& actions, bool out) {
-  vrs_pos* d = D(node);
+  CNodePos d = D(node);
   int kind = node.Index();
   int base = kind >= VRS_NODE_KEY_ID ? VRS_NODE_KEY_ID
              : kind >= VRS_NODE_DS_GRID ? VRS_NODE_DS_GRID
@@ -36,7 +36,7 @@ bool Compile_Accessor(CEnumValue& node, CActionList& actions, bool out) {
   bool registered = form == 0   ? state.vrs_func_script.Has(family.getter)
                     : form == 1 ? state.vrs_func_script.Has(family.setter)
                                 : state.vrs_func_script.Has(family.getter) && state.vrs_func_script.Has(family.setter);
-  if (!registered) return vrs_compile_error("Accessor not supported", d);
+  if (!registered) return vrs_compile_error("Accessor not supported", d.Record());
   if (Operand(node, family.container, actions)) return true;
   if (family.grid ? Operands(node, {"h_i1", "h_i2"}, actions) : Operand(node, "h_id", actions)) return true;
   if (form > 0 && Operand(node, "h_v", actions)) return true;

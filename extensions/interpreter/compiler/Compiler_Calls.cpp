@@ -9,7 +9,7 @@
 
 using namespace compile;
 
-CEnumRef Compile_CallFunc(vrs_pos* pos, const std::string& name, double argc, CTessValue inst, CTessValue out) {
+CEnumRef Compile_CallFunc(CNodePos pos, const std::string& name, double argc, CTessValue inst, CTessValue out) {
   CTessState& state = Tess();
   const CTessValue* f = state.vrs_func_script.Find(name);
   const CCheckerList* args = state.vrs_func_args.Find(name);
@@ -29,13 +29,13 @@ CEnumRef Compile_CallFunc(vrs_pos* pos, const std::string& name, double argc, CT
 
 namespace {
 bool FuncCall(CEnumValue& node, CActionList& actions, bool out) {
-  vrs_pos* d = D(node);
+  CNodePos d = D(node);
   std::string name = Seek_Text(node, "h_funcName");
   if (ListOperands(node, "h_args", actions)) return true;
   CTessState& state = Tess();
   const CTessValue* f = state.vrs_func_script.Find(name);
   if (f && IsNumberEqual(f->Get(), -1))
-    return vrs_compile_error("Function `" + name + "` is pointing at an invalid script.", d);
+    return vrs_compile_error("Function `" + name + "` is pointing at an invalid script.", d.Record());
   const double* mode = state.vrs_inst_data.Find(name);
   bool selfResult = mode && *mode == -5;
   CTessValue inst = mode ? Real(*mode) : CTessValue();
@@ -52,12 +52,12 @@ vrs_script* ProgramScript(const std::string& name) {
 }  // namespace
 
 bool Compile_Call(CEnumValue& node, CActionList& actions, bool out) {
-  vrs_pos* d = D(node);
+  CNodePos d = D(node);
   CEnumRef call;
   switch (node.Index()) {
     case VRS_NODE_CALL_FUNC: return FuncCall(node, actions, out);
     case VRS_NODE_FUNC_LITERAL: Emit(actions, vrs_action_func_literal(d, Seek_Value(node, "h_name"))); return false;
-    case VRS_NODE_CALL_SCRIPT_AT: return vrs_compile_error("dot-calls are currently not supported.", d);
+    case VRS_NODE_CALL_SCRIPT_AT: return vrs_compile_error("dot-calls are currently not supported.", d.Record());
     case VRS_NODE_CALL_SCRIPT:
       if (ListOperands(node, "h_args", actions)) return true;
       call = vrs_action_call_script(d, ProgramScript(Seek_Text(node, "h_name")), Real(ListCount(node, "h_args")));

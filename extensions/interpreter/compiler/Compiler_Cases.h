@@ -14,7 +14,7 @@
 #include "extensions/interpreter/support/Support_EnumTree.h"
 
 namespace compile {
-inline vrs_pos* D(const CEnumValue& node) { return node.Position(); }
+inline CNodePos D(const CEnumValue& node) { return node.NodePos(); }
 inline CTessValue Real(double d) { return CTessValue::Real(d); }
 // The index the next appended instruction takes.
 inline double Here(const CActionList& actions) { return static_cast<double>(actions.size()); }
@@ -41,7 +41,7 @@ double ListCount(const CEnumValue& node, const char* field);
 // with "Unknown local `x`" recorded at the node when it has none.
 bool LocalSlot(const CEnumValue& node, const char* field, CTessValue& slot);
 // The slot of the name, or the error at pos.
-bool LocalSlotOf(const std::string& name, vrs_pos* pos, CTessValue& slot);
+bool LocalSlotOf(const std::string& name, CNodePos pos, CTessValue& slot);
 
 // Whether the value is a number equal to d.
 bool IsNumberEqual(const RValue& value, double d);
@@ -60,7 +60,7 @@ void RewriteJumps(CActionList& actions, double marker, size_t start, size_t end,
 // call_func of the registered function: the callable and the argument
 // checkers the registry holds now (undefined where it has none), with the
 // instance-call mode and the out flag given.
-CEnumRef Compile_CallFunc(vrs_pos* pos, const std::string& name, double argc, CTessValue inst, CTessValue out);
+CEnumRef Compile_CallFunc(CNodePos pos, const std::string& name, double argc, CTessValue inst, CTessValue out);
 
 // The families, by node kind; each answers true on error.
 bool Compile_Value(CEnumValue& node, CActionList& actions, bool out);        // literals, references, declarations

@@ -6,7 +6,7 @@
 using namespace compile;
 
 bool Compile_Element(CEnumValue& node, CActionList& actions, bool) {
-  vrs_pos* d = D(node);
+  CNodePos d = D(node);
   int kind = node.Index();
   // The raw forms are the plain ones, ten kinds further on.
   if (kind >= VRS_NODE_RAW_ID) kind -= VRS_NODE_RAW_ID - VRS_NODE_INDEX;

@@ -18,7 +18,7 @@ bool Block(CEnumValue& node, CActionList& actions, bool out) {
 
 // if (ternary: both branches with the node's out, the else always there).
 bool Conditional(CEnumValue& node, CActionList& actions, bool branch_out) {
-  vrs_pos* d = D(node);
+  CNodePos d = D(node);
   if (Operand(node, "h_cond", actions)) return true;
   size_t j1 = Reserve(actions, vrs_action_jump_unless(d, Real(0)));
   if (Child(node, "h_then", actions, branch_out)) return true;

@@ -32,7 +32,7 @@ const CAccessorPair* PairOf(int kind) {
 
 }  // namespace
 
-bool vrs_compile_prefix_or_postfix(vrs_pos* pos, CEnumValue* target, bool is_prefix, bool inc, CActionList& actions,
+bool vrs_compile_prefix_or_postfix(CNodePos pos, CEnumValue* target, bool is_prefix, bool inc, CActionList& actions,
                                    bool out) {
   const double step = inc ? 1 : -1;
   const int kind = target ? target->Index() : -1;
@@ -76,7 +76,7 @@ bool vrs_compile_prefix_or_postfix(vrs_pos* pos, CEnumValue* target, bool is_pre
       if (!state.vrs_func_script.Has(pair.getter) || !state.vrs_func_script.Has(pair.setter))
         return vrs_compile_error(std::string("Operation not supported - requires ") + pair.getter + " and " +
                                      pair.setter + " functions.",
-                                 pos);
+                                 pos.Record());
       dup = grid ? vrs_action_dup3x(pos) : vrs_action_dup2x(pos);
       read = Compile_CallFunc(pos, pair.getter, pair.getter_argc, Real(0), CTessValue::Bool(true));
       keep = vrs_action_dup_in(pos, Real(pair.getter_argc + 1));
@@ -87,7 +87,7 @@ bool vrs_compile_prefix_or_postfix(vrs_pos* pos, CEnumValue* target, bool is_pre
       std::string kindName = target ? vrs_std_Kind_enumConstructor(*target) : std::string("undefined");
       return vrs_compile_error("Can't apply " + std::string(is_prefix ? "prefix" : "postfix") + (inc ? "++" : "--") +
                                    " to " + kindName,
-                               pos);
+                               pos.Record());
     }
   }
   if (dup) Emit(actions, dup);

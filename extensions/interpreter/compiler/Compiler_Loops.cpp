@@ -9,7 +9,7 @@ using namespace compile;
 
 namespace {
 bool Repeat(CEnumValue& node, CActionList& actions) {
-  vrs_pos* d = D(node);
+  CNodePos d = D(node);
   if (Operand(node, "h_times", actions)) return true;
   size_t p = Reserve(actions, vrs_action_repeat_pre(d, Real(0)));
   double b = Here(actions);
@@ -24,7 +24,7 @@ bool Repeat(CEnumValue& node, CActionList& actions) {
 }
 
 bool While(CEnumValue& node, CActionList& actions) {
-  vrs_pos* d = D(node);
+  CNodePos d = D(node);
   double s = Here(actions);
   if (Operand(node, "h_cond", actions)) return true;
   size_t j = Reserve(actions, vrs_action_jump_unless(d, Real(0)));
@@ -37,7 +37,7 @@ bool While(CEnumValue& node, CActionList& actions) {
 }
 
 bool DoLoop(CEnumValue& node, CActionList& actions) {
-  vrs_pos* d = D(node);
+  CNodePos d = D(node);
   double b = Here(actions);
   if (Bracket(node, "h_node", actions, b, true)) return true;
   double c = Here(actions);
@@ -48,7 +48,7 @@ bool DoLoop(CEnumValue& node, CActionList& actions) {
 }
 
 bool For(CEnumValue& node, CActionList& actions) {
-  vrs_pos* d = D(node);
+  CNodePos d = D(node);
   if (Child(node, "h_pre", actions, false)) return true;
   double s = Here(actions);
   if (Operand(node, "h_cond", actions)) return true;

@@ -11,7 +11,7 @@ using namespace compile;
 namespace {
 // The short-circuit form: a, then the jump past b that keeps a's value.
 bool ShortCircuit(CEnumValue& node, CActionList& actions, bool is_and) {
-  vrs_pos* d = D(node);
+  CNodePos d = D(node);
   if (Operand(node, "h_a", actions)) return true;
   size_t p = Reserve(actions, is_and ? vrs_action_bool_and(d, Real(0)) : vrs_action_bool_or(d, Real(0)));
   if (Operand(node, "h_b", actions)) return true;
@@ -20,7 +20,7 @@ bool ShortCircuit(CEnumValue& node, CActionList& actions, bool is_and) {
 }
 
 bool Binary(CEnumValue& node, CActionList& actions) {
-  vrs_pos* d = D(node);
+  CNodePos d = D(node);
   CTessValue o = Seek_Value(node, "h_o");
   if (IsNumberEqual(o.Get(), VRS_OP_BAND)) return ShortCircuit(node, actions, true);
   if (IsNumberEqual(o.Get(), VRS_OP_BOR)) return ShortCircuit(node, actions, false);
@@ -34,7 +34,7 @@ bool Binary(CEnumValue& node, CActionList& actions) {
 
 // Only argument targets are left as set_op by the assignment pass.
 bool Assignment(CEnumValue& node, CActionList& actions) {
-  vrs_pos* d = D(node);
+  CNodePos d = D(node);
   CEnumRef target = Seek_Node(node, "h_a");
   CTessValue o = Seek_Value(node, "h_o");
   bool plain = IsNumberEqual(o.Get(), VRS_OP_SET);
@@ -50,7 +50,7 @@ bool Assignment(CEnumValue& node, CActionList& actions) {
     Emit(actions, plain ? vrs_action_arg_index_set(d) : vrs_action_arg_index_aop(d, o));
     return false;
   }
-  return vrs_compile_error("Cannot set " + (target ? vrs_std_Kind_enumConstructor(*target) : std::string("undefined")), d);
+  return vrs_compile_error("Cannot set " + (target ? vrs_std_Kind_enumConstructor(*target) : std::string("undefined")), d.Record());
 }
 }  // namespace
 

@@ -156,7 +156,7 @@ bool ListOperands(const CEnumValue& node, const char* field, CActionList& action
 
 bool Child(const CEnumValue& node, const char* field, CActionList& actions, bool out) {
   const CEnumParam* param = node.Field(field);
-  const CEnumRef* child = param ? std::get_if<CEnumRef>(param) : nullptr;
+  const CEnumRef* child = param ? EnumParam_If<CEnumRef>(param) : nullptr;
   if (!child || !*child) return vrs_compile_error("Cannot compile undefined", node.Position());
   return vrs_compile_node(child->get(), actions, out);
 }
@@ -165,16 +165,16 @@ double ListCount(const CEnumValue& node, const char* field) {
   return static_cast<double>(Seek_Count(Seek_List(node, field)));
 }
 
-bool LocalSlotOf(const std::string& name, vrs_pos* pos, CTessValue& slot) {
+bool LocalSlotOf(const std::string& name, CNodePos pos, CTessValue& slot) {
   vrs_script* script = Tess().vrs_compile_curr_script;
   const double* found = script ? script->h_local_map.Find(name) : nullptr;
-  if (!found) return !vrs_compile_error("Unknown local `" + name + "`", pos);
+  if (!found) return !vrs_compile_error("Unknown local `" + name + "`", pos.Record());
   slot = Real(*found);
   return true;
 }
 
 bool LocalSlot(const CEnumValue& node, const char* field, CTessValue& slot) {
-  return LocalSlotOf(Seek_Text(node, field), node.Position(), slot);
+  return LocalSlotOf(Seek_Text(node, field), node.NodePos(), slot);
 }
 
 bool IsNumberEqual(const RValue& value, double d) {
@@ -208,7 +208,7 @@ void RewriteJumps(CActionList& actions, double marker, size_t start, size_t end,
     bool is_break = kind == VRS_ACTION_BREAK;
     if (!is_break && (kind != VRS_ACTION_CONTINUE || cont < 0)) continue;
     if (!IsNumberEqual(Seek_Value(a, "h_lp").Get(), marker)) continue;
-    Put(actions, i, vrs_action_jump(a.Position(), Real(is_break ? brk : cont)));
+    Put(actions, i, vrs_action_jump(a.NodePos(), Real(is_break ? brk : cont)));
   }
 }
 }  // namespace compile

@@ -30,7 +30,7 @@ bool vrs_compile_error(std::string_view text, vrs_pos* pos);
 // Appends the node's instructions to actions; true on error.
 bool vrs_compile_node(CEnumValue* node, CActionList& actions, bool out);
 // ++ (inc) or -- on target, prefix or postfix; every instruction carries pos.
-bool vrs_compile_prefix_or_postfix(vrs_pos* pos, CEnumValue* target, bool is_prefix, bool inc, CActionList& actions,
+bool vrs_compile_prefix_or_postfix(CNodePos pos, CEnumValue* target, bool is_prefix, bool inc, CActionList& actions,
                                    bool out);
 // The field record of a struct literal's instruction: a struct {name,
 // bindFunc}, bindFunc true when the value given for the key is a function

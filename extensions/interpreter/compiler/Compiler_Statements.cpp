@@ -8,7 +8,7 @@ using namespace compile;
 
 namespace {
 bool With(CEnumValue& node, CActionList& actions) {
-  vrs_pos* d = D(node);
+  CNodePos d = D(node);
   if (Operand(node, "h_ctx", actions)) return true;
   Emit(actions, vrs_action_with_pre(d));
   size_t n = Reserve(actions, vrs_action_with_next(d, Real(0)));
@@ -22,7 +22,7 @@ bool With(CEnumValue& node, CActionList& actions) {
 }
 
 bool TryCatch(CEnumValue& node, CActionList& actions) {
-  vrs_pos* d = D(node);
+  CNodePos d = D(node);
   size_t t = Reserve(actions, vrs_action_try(d, Real(0)));
   if (Child(node, "h_node", actions, false)) return true;
   size_t f = Reserve(actions, vrs_action_finally(d, Real(0)));
@@ -38,14 +38,14 @@ bool TryCatch(CEnumValue& node, CActionList& actions) {
 bool Jump(CEnumValue& node, CActionList& actions, bool is_break) {
   const CTessState& state = Tess();
   double marker = is_break ? state.vrs_compile_curr_break : state.vrs_compile_curr_continue;
-  if (!(marker >= 0)) return vrs_compile_error(is_break ? "Cannot `break` here" : "Cannot `continue` here", D(node));
+  if (!(marker >= 0)) return vrs_compile_error(is_break ? "Cannot `break` here" : "Cannot `continue` here", D(node).Record());
   Emit(actions, is_break ? vrs_action_break(D(node), Real(marker)) : vrs_action_continue(D(node), Real(marker)));
   return false;
 }
 }  // namespace
 
 bool Compile_Statement(CEnumValue& node, CActionList& actions, bool out) {
-  vrs_pos* d = D(node);
+  CNodePos d = D(node);
   switch (node.Index()) {
     case VRS_NODE_WITH: return With(node, actions);
     case VRS_NODE_TRY_CATCH: return TryCatch(node, actions);

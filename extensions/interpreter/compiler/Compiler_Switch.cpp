@@ -15,7 +15,7 @@ namespace {
 const std::vector<vrs_switch_case>& CasesOf(const CEnumValue& node) {
   static const std::vector<vrs_switch_case> none;
   const CEnumParam* param = node.Field("h_list");
-  const auto* list = param ? std::get_if<CCaseListRef>(param) : nullptr;
+  const auto* list = param ? EnumParam_If<CCaseListRef>(param) : nullptr;
   return list && *list ? (*list)->cases : none;
 }
 
@@ -28,13 +28,13 @@ bool AllLiteral(const std::vector<vrs_switch_case>& cases) {
   return true;
 }
 
-bool Body(const CEnumRef& body, CActionList& actions, vrs_pos* d) {
-  if (!body) return vrs_compile_error("Cannot compile undefined", d);
+bool Body(const CEnumRef& body, CActionList& actions, CNodePos d) {
+  if (!body) return vrs_compile_error("Cannot compile undefined", d.Record());
   return vrs_compile_node(body.get(), actions, false);
 }
 
 bool TableLayout(CEnumValue& node, CActionList& actions, size_t base) {
-  vrs_pos* d = D(node);
+  CNodePos d = D(node);
   vrs_jump_table* table = vrs_jump_table::Make();
   Emit(actions, vrs_action_switch(d, table, Real(0)));
   CTessState& state = Tess();
@@ -57,7 +57,7 @@ bool TableLayout(CEnumValue& node, CActionList& actions, size_t base) {
 }
 
 bool TestLayout(CEnumValue& node, CActionList& actions, size_t base) {
-  vrs_pos* d = D(node);
+  CNodePos d = D(node);
   const std::vector<vrs_switch_case>& cases = CasesOf(node);
   std::vector<std::vector<size_t>> positions(cases.size());
   CTessState& state = Tess();

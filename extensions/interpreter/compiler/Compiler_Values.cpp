@@ -11,7 +11,7 @@ using namespace compile;
 namespace {
 bool Literal(CEnumValue& node, CActionList& actions, bool out) {
   if (!out) return false;
-  vrs_pos* d = D(node);
+  CNodePos d = D(node);
   switch (node.Index()) {
     case VRS_NODE_UNDEFINED: Emit(actions, vrs_action_undefined(d)); break;
     case VRS_NODE_NUMBER: Emit(actions, vrs_action_number(d, Seek_Value(node, "h_value"))); break;
@@ -30,7 +30,7 @@ bool ArrayLiteral(CEnumValue& node, CActionList& actions) {
 bool ObjectLiteral(CEnumValue& node, CActionList& actions) {
   CEnumListRef values = Seek_List(node, "h_values");
   const CEnumParam* keysParam = node.Field("h_keys");
-  const auto* keys = keysParam ? std::get_if<CKeyListRef>(keysParam) : nullptr;
+  const auto* keys = keysParam ? EnumParam_If<CKeyListRef>(keysParam) : nullptr;
   size_t n = Seek_Count(values);
   CTessValue fields = CTessValue::NewArray(static_cast<int32_t>(n));
   for (size_t i = 0; i < n; ++i) {
@@ -47,7 +47,7 @@ bool ObjectLiteral(CEnumValue& node, CActionList& actions) {
 bool Constant(CEnumValue& node, CActionList& actions) {
   std::string name = Seek_Text(node, "h_id");
   const CTessValue* value = Tess().vrs_const_val.Find(name);
-  if (!value) return vrs_compile_error("Unknown constant `" + name + "`", D(node));
+  if (!value) return vrs_compile_error("Unknown constant `" + name + "`", D(node).Record());
   Emit(actions, vrs_action_const(D(node), *value));
   return false;
 }
@@ -68,7 +68,7 @@ bool Declaration(CEnumValue& node, CActionList& actions) {
 }
 
 bool EnsureArray(CEnumValue& node, CActionList& actions) {
-  vrs_pos* d = D(node);
+  CNodePos d = D(node);
   switch (node.Index()) {
     case VRS_NODE_ENSURE_ARRAY_FOR_LOCAL: {
       CTessValue slot;
@@ -96,7 +96,7 @@ bool EnsureArray(CEnumValue& node, CActionList& actions) {
 }  // namespace
 
 bool Compile_Value(CEnumValue& node, CActionList& actions, bool out) {
-  vrs_pos* d = D(node);
+  CNodePos d = D(node);
   switch (node.Index()) {
     case VRS_NODE_UNDEFINED: case VRS_NODE_NUMBER: case VRS_NODE_CSTRING: case VRS_NODE_OTHER_CONST:
       return Literal(node, actions, out);

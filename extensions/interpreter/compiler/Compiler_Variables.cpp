@@ -20,7 +20,7 @@ CTessValue Checker(const CEnumValue& node) {
 }
 
 bool Local(CEnumValue& node, CActionList& actions) {
-  vrs_pos* d = D(node);
+  CNodePos d = D(node);
   int kind = node.Index();
   if (kind != VRS_NODE_LOCAL && Operand(node, "h_val", actions)) return true;
   CTessValue slot;
@@ -33,7 +33,7 @@ bool Local(CEnumValue& node, CActionList& actions) {
 }  // namespace
 
 bool Compile_Variable(CEnumValue& node, CActionList& actions, bool) {
-  vrs_pos* d = D(node);
+  CNodePos d = D(node);
   switch (node.Index()) {
     case VRS_NODE_LOCAL: case VRS_NODE_LOCAL_SET: case VRS_NODE_LOCAL_AOP: return Local(node, actions);
     case VRS_NODE_GLOBAL: Emit(actions, vrs_action_global(d, Seek_Value(node, "h_id"))); return false;
@@ -90,6 +90,6 @@ bool Compile_Variable(CEnumValue& node, CActionList& actions, bool) {
       if (Operands(node, {"h_k", "h_val"}, actions)) return true;
       Emit(actions, vrs_action_env1d_aop(d, Seek_Value(node, "h_op"), Accessor(node)));
       return false;
-    default: return vrs_compile_error("Cannot compile " + std::string(node.ArgsKind().name), d);
+    default: return vrs_compile_error("Cannot compile " + std::string(node.ArgsKind().name), d.Record());
   }
 }

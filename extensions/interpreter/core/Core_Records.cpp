@@ -20,9 +20,47 @@ std::string vrs_source_main_name(std::string_view name) {
   return std::string(file.substr(0, file.find('.')));
 }
 
+namespace {
+// The living sources by number (0: none) and the numbers free again.
+// Main thread only, like all interpreter code.
+std::vector<vrs_source*>& SourceTable() {
+  static auto* table = new std::vector<vrs_source*>(1, nullptr);
+  return *table;
+}
+std::vector<uint32_t>& FreeSourceNumbers() {
+  static auto* free = new std::vector<uint32_t>();
+  return *free;
+}
+uint32_t TakeSourceNumber(vrs_source* source) {
+  std::vector<uint32_t>& free = FreeSourceNumbers();
+  if (free.empty()) {
+    SourceTable().push_back(source);
+    return static_cast<uint32_t>(SourceTable().size() - 1);
+  }
+  const uint32_t number = free.back();
+  free.pop_back();
+  SourceTable()[number] = source;
+  return number;
+}
+}  // namespace
+
+vrs_source* vrs_source::OfNumber(uint32_t number) {
+  const std::vector<vrs_source*>& table = SourceTable();
+  return number < table.size() ? table[number] : nullptr;
+}
+
+vrs_source::~vrs_source() {
+  if (h_number == 0 || h_number >= SourceTable().size()) return;
+  SourceTable()[h_number] = nullptr;
+  FreeSourceNumbers().push_back(h_number);
+}
+
 vrs_source* vrs_source::Make(std::string_view name, std::string_view code, std::optional<std::string_view> main,
                              bool opt) {
-  auto* source = Tess_CurrentPool().Make<vrs_source>();
+  CTessPool& pool = Tess_CurrentPool();
+  auto* source = pool.Make<vrs_source>();
+  source->h_pool = &pool;
+  source->h_number = TakeSourceNumber(source);
   source->h_name = name;
   source->h_code = code;
   source->h_opt = opt;
@@ -42,6 +80,24 @@ vrs_pos* vrs_source::h_get_eof() {
 std::string vrs_source::h_to_string() const { return "VrsSource(\"" + h_name + "\")"; }
 
 // ---- vrs_pos ----
+
+namespace {
+vrs_pos* RecordOfPacked(const CPackedPos& packed) {
+  vrs_source* source = vrs_source::OfNumber(packed.source);
+  if (!source || !source->h_pool) return nullptr;
+  CTessPoolScope scope(*source->h_pool);
+  return vrs_pos::Make(source, packed.row, packed.col);
+}
+// The record's text without the record: one on the stack says it.
+void AppendPackedText(std::string& out, const CPackedPos& packed) {
+  vrs_pos at;
+  at.h_src = vrs_source::OfNumber(packed.source);
+  at.h_row = packed.row;
+  at.h_col = packed.col;
+  out += at.h_to_string();
+}
+const bool kPackedPosHooks = (EnumPos_SetHooks({&RecordOfPacked, &AppendPackedText}), true);
+}  // namespace
 
 vrs_pos* vrs_pos::Make(vrs_source* src, double row, double col) {
   // Its destructor does nothing: the pool need not list it.

@@ -25,6 +25,10 @@ class vrs_source : public CTessRecord {
   // main: the main script's name, derived from the name when not given.
   static vrs_source* Make(std::string_view name, std::string_view code,
                           std::optional<std::string_view> main = std::nullopt, bool opt = false);
+  // The source of a number (h_number) while it lives, else null.
+  static vrs_source* OfNumber(uint32_t number);
+  vrs_source() = default;
+  ~vrs_source() override;
   const char* ClassName() const override { return "vrs_source"; }
   void AppendText(std::string& out) const override { out += h_to_string(); }
 
@@ -42,6 +46,12 @@ class vrs_source : public CTessRecord {
   CEnumListRef h_tokens;  // the tokenizer's result kept for reuse, or undefined
   double h_token_count = 0;
   vrs_pos* h___eof = nullptr;
+  // The pool the source was made in, where its packed positions' records
+  // are made: they live as long as the source.
+  CTessPool* h_pool = nullptr;
+  // The source's number among the living ones, which a packed position
+  // keeps (from 1; a number goes to a later source once this one is gone).
+  uint32_t h_number = 0;
 };
 
 // The main script's name of a source name: the name after its last folder

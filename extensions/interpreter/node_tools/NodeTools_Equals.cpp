@@ -10,7 +10,7 @@
 namespace {
 bool EqualAt(const CEnumValue* a, const CEnumValue* b, int depth);
 
-bool EqualValues(const CTessValue& a, const CTessValue& b) {
+bool EqualValues(const CFieldValue& a, const CFieldValue& b) {
   // The epsilon is read at every comparison: math_set_epsilon may change it.
   return RValue_Compare(a.Ptr(), b.Ptr(), g_MathEpsilon, false) == 0;
 }
@@ -24,7 +24,7 @@ bool EqualListsAt(const CEnumList* a, const CEnumList* b, int depth) {
 }
 
 const CEnumList* ListOf(const CEnumParam* param) {
-  const auto* list = param ? std::get_if<CEnumListRef>(param) : nullptr;
+  const auto* list = param ? EnumParam_If<CEnumListRef>(param) : nullptr;
   return list ? list->get() : nullptr;
 }
 
@@ -36,7 +36,7 @@ bool EqualObjects(const CEnumValue& a, const CEnumValue& b, int depth) {
   if ((vb ? vb->items.size() : 0) != n) return false;
   auto keys = [](const CEnumValue& v) {
     const CEnumParam* p = v.Field("h_keys");
-    const auto* k = p ? std::get_if<CKeyListRef>(p) : nullptr;
+    const auto* k = p ? EnumParam_If<CKeyListRef>(p) : nullptr;
     return k ? k->get() : nullptr;
   };
   const CKeyList* ka = keys(a);
@@ -62,22 +62,22 @@ bool EqualCases(const CCaseList* a, const CCaseList* b, int depth) {
 }
 
 bool EqualParam(const CEnumParam& a, const CEnumParam& b, int depth) {
-  if (std::holds_alternative<vrs_pos*>(a) || std::holds_alternative<vrs_pos*>(b)) return true;
+  if (EnumParam_IsPosition(a) || EnumParam_IsPosition(b)) return true;
   if (a.index() != b.index()) return EnumParam_IsUndefined(a) && EnumParam_IsUndefined(b);
-  if (const auto* v = std::get_if<CTessValue>(&a)) return EqualValues(*v, std::get<CTessValue>(b));
-  if (const auto* n = std::get_if<CEnumRef>(&a)) {
-    const CEnumRef& other = std::get<CEnumRef>(b);
+  if (const auto* v = EnumParam_If<CFieldValue>(&a)) return EqualValues(*v, EnumParam_Get<CFieldValue>(b));
+  if (const auto* n = EnumParam_If<CEnumRef>(&a)) {
+    const CEnumRef& other = EnumParam_Get<CEnumRef>(b);
     if (!*n || !other) return !*n && !other;  // two absent optional children
     return EqualAt(n->get(), other.get(), depth + 1);
   }
-  if (const auto* l = std::get_if<CEnumListRef>(&a)) return EqualListsAt(l->get(), std::get<CEnumListRef>(b).get(), depth);
-  if (const auto* c = std::get_if<CCaseListRef>(&a)) return EqualCases(c->get(), std::get<CCaseListRef>(b).get(), depth);
-  if (const auto* k = std::get_if<CKeyListRef>(&a)) {
-    const CKeyListRef& other = std::get<CKeyListRef>(b);
+  if (const auto* l = EnumParam_If<CEnumListRef>(&a)) return EqualListsAt(l->get(), EnumParam_Get<CEnumListRef>(b).get(), depth);
+  if (const auto* c = EnumParam_If<CCaseListRef>(&a)) return EqualCases(c->get(), EnumParam_Get<CCaseListRef>(b).get(), depth);
+  if (const auto* k = EnumParam_If<CKeyListRef>(&a)) {
+    const CKeyListRef& other = EnumParam_Get<CKeyListRef>(b);
     if (!*k || !other) return !*k && !other;
     return (*k)->keys == other->keys;
   }
-  return std::get<CTessRecord*>(a) == std::get<CTessRecord*>(b);  // records by identity
+  return EnumParam_Get<CTessRecord*>(a) == EnumParam_Get<CTessRecord*>(b);  // records by identity
 }
 
 bool EqualAt(const CEnumValue* a, const CEnumValue* b, int depth) {

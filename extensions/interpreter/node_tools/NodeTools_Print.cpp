@@ -54,8 +54,14 @@ void AppendCases(std::string& out, const CCaseListRef& cases, int indent, const 
 void NodeTools_AppendTree(std::string& out, const CEnumValue& node, int indent, std::string_view label) {
   const CEnumKind& kind = node.ArgsKind();
   std::string head = vrs_std_Kind_enumConstructor(node);
-  vrs_pos* pos = node.Position();
-  head += " " + (pos ? pos->h_to_string() : std::string("null"));
+  // The position's text as its record says it, with no record made.
+  head += " ";
+  if (node.ParamCount() > 0 && EnumParam_Holds<CPackedPos>(node.Param(0))) {
+    EnumPos_AppendText(head, EnumParam_Get<CPackedPos>(node.Param(0)));
+  } else {
+    vrs_pos* pos = node.Position();
+    head += pos ? pos->h_to_string() : std::string("null");
+  }
   for (int i = 1; i < node.ParamCount(); ++i) {
     EEnumMode mode = kind.params[static_cast<size_t>(i)].mode;
     const CEnumParam& param = node.Param(i);
@@ -63,7 +69,7 @@ void NodeTools_AppendTree(std::string& out, const CEnumValue& node, int indent, 
     if (mode == EEnumMode::Value || mode == EEnumMode::KeyList || mode == EEnumMode::Position)
       head += " " + name + "=" + vrs_std_Core_stringify(param);
     else if (mode == EEnumMode::Record)
-      head += " " + name + "=" + RecordName(std::get_if<CTessRecord*>(&param) ? std::get<CTessRecord*>(param) : nullptr);
+      head += " " + name + "=" + RecordName(EnumParam_If<CTessRecord*>(&param) ? EnumParam_Get<CTessRecord*>(param) : nullptr);
   }
   AppendLine(out, indent, label, head);
   for (int i = 1; i < node.ParamCount(); ++i) {
@@ -72,18 +78,18 @@ void NodeTools_AppendTree(std::string& out, const CEnumValue& node, int indent, 
     switch (kind.params[static_cast<size_t>(i)].mode) {
       case EEnumMode::Node:
       case EEnumMode::OptNode: {
-        const auto* child = std::get_if<CEnumRef>(&param);
+        const auto* child = EnumParam_If<CEnumRef>(&param);
         if (child && *child) NodeTools_AppendTree(out, **child, indent + 2, name);
         else AppendLine(out, indent + 2, name, "-");
         break;
       }
       case EEnumMode::NodeList: {
-        const auto* list = std::get_if<CEnumListRef>(&param);
+        const auto* list = EnumParam_If<CEnumListRef>(&param);
         AppendList(out, list ? *list : CEnumListRef(), indent + 2, name);
         break;
       }
       case EEnumMode::CaseList: {
-        const auto* cases = std::get_if<CCaseListRef>(&param);
+        const auto* cases = EnumParam_If<CCaseListRef>(&param);
         AppendCases(out, cases ? *cases : CCaseListRef(), indent + 2, name);
         break;
       }

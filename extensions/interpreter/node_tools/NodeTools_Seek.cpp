@@ -60,17 +60,17 @@ CVisits ReadChildren(const CEnumValue& value, const CEnumKind& kind) {
     const CEnumParam* param = own ? &value.Param(i) : value.Field(def.name);
     CVisit& next = visits.items[visits.count];
     if (def.mode == EEnumMode::Node || def.mode == EEnumMode::OptNode) {
-      const auto* node = param ? std::get_if<CEnumRef>(param) : nullptr;
+      const auto* node = param ? EnumParam_If<CEnumRef>(param) : nullptr;
       // Only the optional children (a declaration's value, an else part, a
       // default) are skipped when they are absent.
       if (def.mode == EEnumMode::OptNode && (!node || !*node)) continue;
       next = CVisit{EEnumMode::Node, node ? node->get() : nullptr};
     } else if (def.mode == EEnumMode::NodeList) {
-      const auto* list = param ? std::get_if<CEnumListRef>(param) : nullptr;
+      const auto* list = param ? EnumParam_If<CEnumListRef>(param) : nullptr;
       if (!list || !*list) continue;  // no array: nothing to hand over
       next = CVisit{EEnumMode::NodeList, list->get()};
     } else {
-      const auto* cases = param ? std::get_if<CCaseListRef>(param) : nullptr;
+      const auto* cases = param ? EnumParam_If<CCaseListRef>(param) : nullptr;
       if (!cases || !*cases) continue;
       next = CVisit{EEnumMode::CaseList, cases->get()};
     }
@@ -122,13 +122,13 @@ bool VisitAll(const CEnumValue& node, const CEnumKind& kind, F&& visit) {
 
 CEnumRef NodeField(const CEnumValue& node, const char* name) {
   const CEnumParam* param = node.Field(name);
-  const auto* ref = param ? std::get_if<CEnumRef>(param) : nullptr;
+  const auto* ref = param ? EnumParam_If<CEnumRef>(param) : nullptr;
   return ref ? *ref : CEnumRef();
 }
 
 double NumberField(const CEnumValue& node, const char* name) {
   const CEnumParam* param = node.Field(name);
-  const auto* value = param ? std::get_if<CTessValue>(param) : nullptr;
+  const auto* value = param ? EnumParam_If<CFieldValue>(param) : nullptr;
   return value ? RValue_ToReal(value->Ptr()) : 0.0;
 }
 
@@ -159,7 +159,7 @@ bool SeekAllOwn(CEnumValue& node, CSeekFunc func, bool* handled) {
     case VRS_NODE_SWITCH: {
       CEnumRef expr = NodeField(node, "h_expr");
       const CEnumParam* list = node.Field("h_list");
-      const auto* cases = list ? std::get_if<CCaseListRef>(list) : nullptr;
+      const auto* cases = list ? EnumParam_If<CCaseListRef>(list) : nullptr;
       CCaseListRef held = cases ? *cases : CCaseListRef();
       CEnumRef def = NodeField(node, "h_def");
       if (call(expr) || !def || !call(def) || !held) return false;
@@ -236,7 +236,7 @@ bool vrs_node_tools_seek_all_out(CEnumValue* node, const CSeekStack* stack, CSee
     if (!parent) return false;
     if (parent->Index() == VRS_NODE_BLOCK) {
       const CEnumParam* param = parent->Field("h_nodes");
-      const auto* ref = param ? std::get_if<CEnumListRef>(param) : nullptr;
+      const auto* ref = param ? EnumParam_If<CEnumListRef>(param) : nullptr;
       CEnumListRef list = ref ? *ref : CEnumListRef();
       size_t n = list ? list->items.size() : 0;
       size_t at = n;

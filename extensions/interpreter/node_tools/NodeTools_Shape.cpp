@@ -51,13 +51,13 @@ CTessValue ArrayOfOne(const RValue& value) {
 std::string vrs_node_tools_get_pos_string(const CEnumValue* node) {
   if (!node) vrs_std_lyre_enum_tools_getParameter(g_UndefinedValue, 0);  // throws
   CEnumParam pos = vrs_std_lyre_enum_tools_getParameter(*node, 0);
-  const auto* at = std::get_if<vrs_pos*>(&pos);
+  const auto* at = EnumParam_If<vrs_pos*>(&pos);
   return at && *at ? (*at)->h_to_string() : std::string("undefined");
 }
 
 CEnumValue* vrs_node_tools_unpack(CEnumValue* node) {
   while (node && node->Index() == VRS_NODE_BLOCK) {
-    const auto* list = std::get_if<CEnumListRef>(&node->Param(1));
+    const auto* list = EnumParam_If<CEnumListRef>(&node->Param(1));
     if (!list || !*list || (*list)->items.size() != 1) return node;
     node = (*list)->items[0].get();
   }
@@ -72,7 +72,7 @@ bool vrs_node_tools_is_in_block(const CEnumValue* node, const CEnumValue* par) {
   if (!field) return false;
   if (!*field) return true;
   const CEnumParam* held = par->Field(field);
-  const auto* child = held ? std::get_if<CEnumRef>(held) : nullptr;
+  const auto* child = held ? EnumParam_If<CEnumRef>(held) : nullptr;
   const CEnumValue* excluded = child ? child->get() : nullptr;
   return node != excluded;
 }
@@ -86,7 +86,7 @@ CTessValue vrs_node_tools_to_value(const CEnumValue* node) {
     case VRS_NODE_CSTRING:
       return ArrayOfOne(node->ValueAt(1));
     case VRS_NODE_ENUM_CTR: {
-      const auto* record = std::get_if<CTessRecord*>(&node->Param(2));
+      const auto* record = EnumParam_If<CTessRecord*>(&node->Param(2));
       const auto* member = record ? dynamic_cast<const vrs_enum_ctr*>(*record) : nullptr;
       return ArrayOfOne(member ? member->h_value.Get() : g_UndefinedValue);
     }

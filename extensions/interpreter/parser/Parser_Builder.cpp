@@ -210,9 +210,9 @@ bool vrs_builder::CurIsKeyword(int code) const {
 
 // ---- scripts ----
 
-vrs_script* vrs_builder::MakeScript(const std::string& name, vrs_pos* pos,
+vrs_script* vrs_builder::MakeScript(const std::string& name, CNodePos pos,
                                     std::unique_ptr<lyre_ds_string_map<double>> namedArgs, double argc) {
-  vrs_script* script = vrs_script::Make(h_source, name, pos);
+  vrs_script* script = vrs_script::Make(h_source, name, pos.Record());
   script->h_named_args = namedArgs ? std::move(namedArgs) : std::make_unique<lyre_ds_string_map<double>>();
   script->h_arguments = argc;
   return script;
@@ -225,7 +225,7 @@ void vrs_builder::AddScript(vrs_script* script) {
 
 CEnumRef vrs_builder::WithPrefix(CEnumRef body, const CEnumListRef& prefix) {
   if (!prefix) return body;
-  vrs_pos* at = body->Position();
+  CNodePos at = body->NodePos();
   prefix->items.push_back(std::move(body));
   return vrs_node_block(at, prefix);
 }
@@ -279,7 +279,7 @@ bool vrs_builder::h_build_loop(const std::string& main) {
 bool vrs_builder::h_build_outer(const std::string& name, std::unique_ptr<lyre_ds_string_map<double>> namedArgs,
                                 double argc, bool single, CEnumListRef prefix) {
   h_current_script = name;
-  vrs_pos* pos = More() ? Cur()->Position() : Eof();
+  CNodePos pos = More() ? Cur()->NodePos() : Eof();
   vrs_script* script = MakeScript(name, pos, std::move(namedArgs), argc);
   AddScript(script);
   vrs_script* target = script;
@@ -290,7 +290,7 @@ bool vrs_builder::h_build_outer(const std::string& name, std::unique_ptr<lyre_ds
     MeasureDepthNow(script);
     target = h_scripts[0];
     if (IsKind(target->h_node.get(), VRS_NODE_BLOCK))
-      if (const auto* held = std::get_if<CEnumListRef>(&target->h_node->Param(1))) list = *held;
+      if (const auto* held = EnumParam_If<CEnumListRef>(&target->h_node->Param(1))) list = *held;
     if (!list) list = CEnumList::Make({target->h_node});
   } else {
     list = prefix ? prefix : CEnumList::Make();
@@ -306,7 +306,7 @@ bool vrs_builder::h_build_outer(const std::string& name, std::unique_ptr<lyre_ds
     if (h_build_line()) return true;
     list->items.push_back(h_out_node);
   }
-  if (list->items.size() > 1) target->h_node = vrs_node_block(list->items[0]->Position(), list);
+  if (list->items.size() > 1) target->h_node = vrs_node_block(list->items[0]->NodePos(), list);
   else if (list->items.size() == 1) target->h_node = list->items[0];
   else target->h_node = vrs_node_block(Eof(), list);
   if (target == script) MeasureDepthNow(script);
@@ -337,7 +337,7 @@ bool vrs_builder::h_build_script_args() {
       if (!More()) return h_expect_more(kSeparator);
       const CToken* t = Cur();
       if (t->Index() == VRS_TOKEN_SET_OP && RValue_ToReal(&t->ValueAt(1)) == -1) {
-        vrs_pos* d = t->Position();
+        CNodePos d = t->NodePos();
         ++h_offset;
         if (h_build_expr(0)) return true;
         CTessValue index = CTessValue::Real(argc - 1);

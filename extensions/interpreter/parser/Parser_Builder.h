@@ -67,8 +67,8 @@ class vrs_builder {
   bool h_expect_node(std::string_view what, const CEnumValue* node);
 
   // --- build methods ---
-  bool h_build_ops(vrs_pos* pos, int op);
-  bool h_build_args(vrs_pos* pos, bool isArray);
+  bool h_build_ops(CNodePos pos, int op);
+  bool h_build_args(CNodePos pos, bool isArray);
   bool h_build_expr(int flags);
   // Without a flag the line may be any expression (a #macro body).
   bool h_build_line_inner(bool isStat = false);
@@ -127,18 +127,18 @@ class vrs_builder {
   bool NotAnOperand(const CToken* tk, int flags);
 
   // --- statements ---
-  bool BuildVar(vrs_pos* d);
-  bool BuildGlobalvar(vrs_pos* d);
+  bool BuildVar(CNodePos d);
+  bool BuildGlobalvar(CNodePos d);
   bool BuildEnum(const CToken* keyword);
-  bool BuildIf(vrs_pos* d);
-  bool BuildSwitch(vrs_pos* d);
+  bool BuildIf(CNodePos d);
+  bool BuildSwitch(CNodePos d);
   bool ExpectColon();
-  bool BuildFor(vrs_pos* d);
-  bool BuildDo(vrs_pos* d);
-  bool BuildBlock(vrs_pos* d);
-  bool BuildReturn(vrs_pos* d);
-  bool BuildTry(vrs_pos* d);
-  bool BuildMacro(vrs_pos* p);
+  bool BuildFor(CNodePos d);
+  bool BuildDo(CNodePos d);
+  bool BuildBlock(CNodePos d);
+  bool BuildReturn(CNodePos d);
+  bool BuildTry(CNodePos d);
+  bool BuildMacro(CNodePos p);
   bool TakeMacroName(std::string& name);
   // The statement macro of the name, expanded into h_out_node; false with
   // *found false when the name is none, true on an error.
@@ -174,7 +174,7 @@ class vrs_builder {
   void MeasureDepthNow(const vrs_script* script);
 
   // A new script of this source with the parameter list's results.
-  vrs_script* MakeScript(const std::string& name, vrs_pos* pos,
+  vrs_script* MakeScript(const std::string& name, CNodePos pos,
                          std::unique_ptr<lyre_ds_string_map<double>> namedArgs, double argc);
   void AddScript(vrs_script* script);
   // The smallest name current+N that no script of this build has.
@@ -186,7 +186,7 @@ class vrs_builder {
   CTokenList m_tokens;
   // The operator chains' operands and pending operators (h_build_ops).
   std::vector<CEnumRef> m_chainOperands;
-  std::vector<std::pair<int, vrs_pos*>> m_chainOperators;
+  std::vector<std::pair<int, CNodePos>> m_chainOperators;
   const vrs_macro_map* m_programMacros = nullptr;
   std::unordered_map<std::string, size_t> m_macroFirst;  // name to its first index in h_macro_names
   std::unordered_set<std::string> m_scriptNames;

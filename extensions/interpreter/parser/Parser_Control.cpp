@@ -58,13 +58,13 @@ bool vrs_builder::BuildEnum(const CToken* keyword) {
   }
   if (open) return h_error("Unclosed enum-block", keyword);
   h_enums.push_back(e);
-  h_out_node = vrs_node_block(keyword->Position(), CEnumList::Make());
+  h_out_node = vrs_node_block(keyword->NodePos(), CEnumList::Make());
   return false;
 }
 
 // ---- if and switch ----
 
-bool vrs_builder::BuildIf(vrs_pos* d) {
+bool vrs_builder::BuildIf(CNodePos d) {
   if (h_build_expr(0)) return true;
   CEnumRef cond = h_out_node;
   if (!More()) return h_error_at("Expected a then-expression", Eof());
@@ -87,7 +87,7 @@ bool vrs_builder::ExpectColon() {
   return false;
 }
 
-bool vrs_builder::BuildSwitch(vrs_pos* d) {
+bool vrs_builder::BuildSwitch(CNodePos d) {
   if (h_build_expr(0)) return true;
   CEnumRef expr = h_out_node;
   CCaseListRef cases = CCaseList::Make();
@@ -111,25 +111,25 @@ bool vrs_builder::BuildSwitch(vrs_pos* d) {
         values->items.push_back(h_out_node);
       } while (CurIsKeyword(VRS_KW_CASE));
       body = CEnumList::Make();
-      cases->cases.push_back({values, vrs_node_block(t->Position(), body), CEnumList::Make()});
+      cases->cases.push_back({values, vrs_node_block(t->NodePos(), body), CEnumList::Make()});
     } else if (CurIsKeyword(VRS_KW_DEFAULT)) {
       ++h_offset;
       if (ExpectColon()) return true;
       body = CEnumList::Make();
-      def = vrs_node_block(t->Position(), body);
+      def = vrs_node_block(t->NodePos(), body);
     } else {
       if (h_build_line()) return true;
       body->items.push_back(h_out_node);
     }
   }
-  if (open) return h_error_at("Unclosed switch-block", d);
+  if (open) return h_error_at("Unclosed switch-block", d.Record());
   h_out_node = vrs_node_switch(d, expr, cases, def);
   return false;
 }
 
 // ---- loops ----
 
-bool vrs_builder::BuildFor(vrs_pos* d) {
+bool vrs_builder::BuildFor(CNodePos d) {
   if (!More()) return h_error_at("Expected for-loop header", Eof());
   bool parens = CurIs(VRS_TOKEN_PAR_OPEN);
   if (parens) ++h_offset;
@@ -174,7 +174,7 @@ bool vrs_builder::BuildFor(vrs_pos* d) {
   return false;
 }
 
-bool vrs_builder::BuildDo(vrs_pos* d) {
+bool vrs_builder::BuildDo(CNodePos d) {
   if (h_build_line()) return true;
   CEnumRef body = h_out_node;
   if (!More()) return h_error_at("Expected a `while` or `until`", Eof());
@@ -188,10 +188,10 @@ bool vrs_builder::BuildDo(vrs_pos* d) {
 
 // ---- blocks, jumps, exceptions ----
 
-bool vrs_builder::BuildBlock(vrs_pos* d) {
+bool vrs_builder::BuildBlock(CNodePos d) {
   CEnumListRef nodes = CEnumList::Make();
   while (true) {
-    if (!More()) return h_error_at("Expected a closing bracket.", d);
+    if (!More()) return h_error_at("Expected a closing bracket.", d.Record());
     if (CurIs(VRS_TOKEN_CUB_CLOSE)) break;
     if (h_build_line()) return true;
     nodes->items.push_back(h_out_node);
@@ -201,13 +201,13 @@ bool vrs_builder::BuildBlock(vrs_pos* d) {
   return false;
 }
 
-bool vrs_builder::BuildReturn(vrs_pos* d) {
+bool vrs_builder::BuildReturn(CNodePos d) {
   if (!More()) {
     h_out_node = vrs_node_exit(d);
     return false;
   }
   if (CurIs(VRS_TOKEN_SEMICO) || CurIs(VRS_TOKEN_CUB_CLOSE)) {
-    h_out_node = vrs_node_exit(Cur()->Position());
+    h_out_node = vrs_node_exit(Cur()->NodePos());
     return false;
   }
   if (h_build_expr(0)) return true;
@@ -215,7 +215,7 @@ bool vrs_builder::BuildReturn(vrs_pos* d) {
   return false;
 }
 
-bool vrs_builder::BuildTry(vrs_pos* d) {
+bool vrs_builder::BuildTry(CNodePos d) {
   if (h_build_line()) return true;
   CEnumRef guarded = h_out_node;
   if (!CurIsKeyword(VRS_KW_CATCH)) return ErrorHere("Expected a catch-block");

@@ -46,7 +46,7 @@ bool vrs_builder::NotAnOperand(const CToken* tk, int flags) {
 bool vrs_builder::BuildOperand(int flags) {
   const CToken* tk = Take();
   // The token's position is made only where a node stands at it.
-  auto d = [tk] { return tk->Position(); };
+  auto d = [tk] { return tk->NodePos(); };
   switch (tk->Index()) {
     case VRS_TOKEN_UNDEFINED:
       h_out_node = vrs_node_undefined(d());
@@ -106,7 +106,7 @@ const vrs_builder::CNameFound& vrs_builder::FindName(const RValue& id, std::stri
 bool vrs_builder::BuildIdent(const CToken* tk) {
   std::string held;
   std::string_view name = NameOf(tk, held);
-  vrs_pos* d = tk->Position();
+  CNodePos d = tk->NodePos();
   if (name == "self") {
     h_out_node = vrs_node_self(d);
     return false;
@@ -134,7 +134,7 @@ bool vrs_builder::BuildUnary(const CToken* tk, int) {
   if (h_build_expr(VRS_BUILD_NO_OPS)) return true;
   CEnumRef x = h_out_node;
   if (x->Index() != VRS_NODE_NUMBER || (op != VRS_UNOP_NOT && op != VRS_UNOP_BITNOT)) {
-    h_out_node = vrs_node_un_op(tk->Position(), x, Code(op));
+    h_out_node = vrs_node_un_op(tk->NodePos(), x, Code(op));
     return false;
   }
   const RValue& v = x->ValueAt(1);
@@ -145,7 +145,7 @@ bool vrs_builder::BuildUnary(const CToken* tk, int) {
     RValue half = RValue_MakeReal(0.5);
     folded = CTessValue::Real(RValue_Compare(&v, &half, g_MathEpsilon, false) == 1 ? 0 : 1);
   }
-  h_out_node = vrs_node_number(tk->Position(), folded, CTessValue());
+  h_out_node = vrs_node_number(tk->NodePos(), folded, CTessValue());
   return false;
 }
 
@@ -156,9 +156,9 @@ bool vrs_builder::BuildSign(const CToken* tk, int flags) {
   if (op == kOpAdd) return false;
   CEnumRef x = h_out_node;
   if (x->Index() == VRS_NODE_NUMBER)
-    h_out_node = vrs_node_number(tk->Position(), CTessValue::Real(-RValue_ToReal(&x->ValueAt(1))), CTessValue());
+    h_out_node = vrs_node_number(tk->NodePos(), CTessValue::Real(-RValue_ToReal(&x->ValueAt(1))), CTessValue());
   else
-    h_out_node = vrs_node_un_op(tk->Position(), x, Code(0));
+    h_out_node = vrs_node_un_op(tk->NodePos(), x, Code(0));
   return false;
 }
 
@@ -177,7 +177,7 @@ bool vrs_builder::BuildKeywordOperand(const CToken* tk, int flags) {
     case VRS_KW_ARGUMENT:
       return BuildArgumentIndex(tk);
     case VRS_KW_ARGUMENT_COUNT:
-      h_out_node = vrs_node_arg_count(tk->Position());
+      h_out_node = vrs_node_arg_count(tk->NodePos());
       return false;
     case VRS_KW_NEW:
       return BuildNew(tk, flags);
@@ -190,14 +190,14 @@ bool vrs_builder::BuildKeywordOperand(const CToken* tk, int flags) {
 
 bool vrs_builder::BuildGlobal(const CToken* tk) {
   if (!CurIs(VRS_TOKEN_PERIOD)) {
-    h_out_node = vrs_node_global_ref(tk->Position());
+    h_out_node = vrs_node_global_ref(tk->NodePos());
     return false;
   }
   const CToken* period = Take();
   if (!More()) return h_expect("a field name", period);
   if (!CurIs(VRS_TOKEN_IDENT)) return h_expect("a field name", Cur());
   const CToken* name = Take();
-  h_out_node = vrs_node_global(name->Position(), TokenValue(name, 1));
+  h_out_node = vrs_node_global(name->NodePos(), TokenValue(name, 1));
   return false;
 }
 
@@ -207,7 +207,7 @@ bool vrs_builder::BuildArgumentIndex(const CToken* tk) {
   if (h_build_expr(0)) return true;
   if (!CurIs(VRS_TOKEN_SQB_CLOSE)) return ErrorHere("Expected a closing square bracket");
   ++h_offset;
-  h_out_node = vrs_node_arg_index(tk->Position(), h_out_node);
+  h_out_node = vrs_node_arg_index(tk->NodePos(), h_out_node);
   return false;
 }
 
@@ -240,7 +240,7 @@ bool vrs_builder::BuildStruct(const CToken* tk) {
       open = false;
     }
   }
-  h_out_node = vrs_node_object_decl(tk->Position(), keys, values);
+  h_out_node = vrs_node_object_decl(tk->NodePos(), keys, values);
   return false;
 }
 
@@ -248,9 +248,9 @@ bool vrs_builder::BuildNew(const CToken* tk, int flags) {
   if (h_build_expr(flags)) return true;
   CEnumRef x = h_out_node;
   if (x->Index() != VRS_NODE_CALL) return h_expect("a callable value after `new`", tk);
-  const auto* callee = std::get_if<CEnumRef>(&x->Param(1));
-  const auto* args = std::get_if<CEnumListRef>(&x->Param(2));
-  h_out_node = vrs_node_construct(x->Position(), callee ? *callee : CEnumRef(), args ? *args : CEnumListRef());
+  const auto* callee = EnumParam_If<CEnumRef>(&x->Param(1));
+  const auto* args = EnumParam_If<CEnumListRef>(&x->Param(2));
+  h_out_node = vrs_node_construct(x->NodePos(), callee ? *callee : CEnumRef(), args ? *args : CEnumListRef());
   return false;
 }
 
@@ -265,7 +265,7 @@ std::string vrs_builder::LiteralName(const std::string& current) {
 }
 
 bool vrs_builder::BuildFunctionLiteral(const CToken* tk) {
-  vrs_pos* d = tk->Position();
+  CNodePos d = tk->NodePos();
   if (!More()) return h_error_at("Expected a function name or `(`", Eof());
   std::string current = h_current_script.value_or("undefined");
   std::string name = LiteralName(current);
@@ -290,7 +290,7 @@ bool vrs_builder::BuildFunctionLiteral(const CToken* tk) {
 
 // ---- lists ----
 
-bool vrs_builder::h_build_args(vrs_pos* pos, bool isArray) {
+bool vrs_builder::h_build_args(CNodePos pos, bool isArray) {
   CEnumRef callee = h_out_node;
   CEnumListRef items = CEnumList::Make();
   bool more = true;
@@ -309,7 +309,7 @@ bool vrs_builder::h_build_args(vrs_pos* pos, bool isArray) {
         ++h_offset;
         break;
       case VRS_TOKEN_COMMA:
-        if (expectItem) items->items.push_back(vrs_node_undefined(t->Position()));
+        if (expectItem) items->items.push_back(vrs_node_undefined(t->NodePos()));
         expectItem = true;
         ++h_offset;
         break;
@@ -320,14 +320,14 @@ bool vrs_builder::h_build_args(vrs_pos* pos, bool isArray) {
         items->items.push_back(h_out_node);
     }
   }
-  if (more) return h_error_at("Unclosed list", pos);
+  if (more) return h_error_at("Unclosed list", pos.Record());
   h_out_node = isArray ? vrs_node_array_decl(pos, items) : vrs_node_call(pos, callee, items);
   return false;
 }
 
 // ---- operator chains ----
 
-bool vrs_builder::h_build_ops(vrs_pos* pos, int op) {
+bool vrs_builder::h_build_ops(CNodePos pos, int op) {
   ++h_offset;
   // Operands and pending operators: an operator is folded as soon as one
   // of a class no looser follows, so each class groups from the left and
@@ -335,7 +335,7 @@ bool vrs_builder::h_build_ops(vrs_pos* pos, int op) {
   // The two stacks are the builder's, shared with the chains this one's
   // operands hold, each chain above the base it found.
   std::vector<CEnumRef>& operands = m_chainOperands;
-  std::vector<std::pair<int, vrs_pos*>>& pending = m_chainOperators;
+  std::vector<std::pair<int, CNodePos>>& pending = m_chainOperators;
   const size_t operandBase = operands.size(), pendingBase = pending.size();
   struct Trim {
     vrs_builder& b;
@@ -365,7 +365,7 @@ bool vrs_builder::h_build_ops(vrs_pos* pos, int op) {
     else break;
     ++h_offset;
     while (pending.size() > pendingBase && OperatorClass(pending.back().first) <= OperatorClass(next)) fold();
-    pending.emplace_back(next, t->Position());
+    pending.emplace_back(next, t->NodePos());
   }
   while (pending.size() > pendingBase) fold();
   h_out_node = operands[operandBase];
@@ -380,12 +380,12 @@ bool vrs_builder::BuildPostfix(int flags) {
     const CToken* t = Cur();
     // Made only where a node or an error stands at the token (not at the
     // one that ends the chain).
-    auto d = [t] { return t->Position(); };
+    auto d = [t] { return t->NodePos(); };
     if (++links > TESS_TREE_DEPTH_LIMIT) return h_error(TESS_TOO_DEEP, t);
     switch (t->Index()) {
       case VRS_TOKEN_ADJFIX: {
         bool inc = Tess_Truth(t->ValueAt(1));
-        if (flags & VRS_BUILD_NO_SUFFIX) return h_error_at(inc ? "Unexpected `++`" : "Unexpected `--`", d());
+        if (flags & VRS_BUILD_NO_SUFFIX) return h_error_at(inc ? "Unexpected `++`" : "Unexpected `--`", d().Record());
         ++h_offset;
         h_out_node = vrs_node_postfix(d(), h_out_node, TokenValue(t, 1));
         flags |= VRS_BUILD_NO_SUFFIX;
@@ -398,12 +398,12 @@ bool vrs_builder::BuildPostfix(int flags) {
         h_out_node = vrs_node_field(d(), h_out_node, TokenValue(Take(), 1));
         break;
       case VRS_TOKEN_PAR_OPEN:
-        if (flags & VRS_BUILD_NO_SUFFIX) return h_error_at("Unexpected `(`", d());
+        if (flags & VRS_BUILD_NO_SUFFIX) return h_error_at("Unexpected `(`", d().Record());
         ++h_offset;
         if (h_build_args(d(), false)) return true;
         break;
       case VRS_TOKEN_SQB_OPEN:
-        if (flags & VRS_BUILD_NO_SUFFIX) return h_error_at("Unexpected `[`", d());
+        if (flags & VRS_BUILD_NO_SUFFIX) return h_error_at("Unexpected `[`", d().Record());
         if (BuildAccessor(t)) return true;
         break;
       case VRS_TOKEN_BIN_OP:
@@ -451,7 +451,7 @@ bool vrs_builder::RequireClose() {
 }
 
 bool vrs_builder::BuildAccessor(const CToken* open) {
-  vrs_pos* d = open->Position();
+  CNodePos d = open->NodePos();
   ++h_offset;
   if (!More()) return h_error_at("Expected an index", Eof());
   CEnumRef x = h_out_node;

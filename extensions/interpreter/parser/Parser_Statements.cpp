@@ -27,10 +27,10 @@ bool vrs_builder::h_build_line_inner(bool isStat) {
       failed = BuildKeywordStatement(t, &fallback);
       break;
     case VRS_TOKEN_MACRO:
-      failed = BuildMacro(t->Position());
+      failed = BuildMacro(t->NodePos());
       break;
     case VRS_TOKEN_CUB_OPEN:
-      failed = BuildBlock(t->Position());
+      failed = BuildBlock(t->NodePos());
       break;
     case VRS_TOKEN_IDENT: {
       bool found = false;
@@ -58,7 +58,7 @@ bool vrs_builder::h_build_line_inner(bool isStat) {
 }
 
 bool vrs_builder::BuildKeywordStatement(const CToken* t, bool* fallback) {
-  vrs_pos* d = t->Position();
+  CNodePos d = t->NodePos();
   switch (StatementTokenCode(t)) {
     case VRS_KW_GLOBALVAR:
       return BuildGlobalvar(d);
@@ -111,7 +111,7 @@ bool vrs_builder::BuildKeywordStatement(const CToken* t, bool* fallback) {
 
 // ---- declarations ----
 
-bool vrs_builder::BuildVar(vrs_pos* d) {
+bool vrs_builder::BuildVar(CNodePos d) {
   CEnumListRef nodes = CEnumList::Make();
   bool open = true;
   while (open && More()) {
@@ -125,7 +125,7 @@ bool vrs_builder::BuildVar(vrs_pos* d) {
       if (h_build_expr(0)) return true;
       value = h_out_node;
     }
-    nodes->items.push_back(vrs_node_var_decl(t->Position(), CTessValue(t->ValueAt(1)), value));
+    nodes->items.push_back(vrs_node_var_decl(t->NodePos(), CTessValue(t->ValueAt(1)), value));
     if (CurIs(VRS_TOKEN_COMMA)) {
       ++h_offset;
     } else if (CurIs(VRS_TOKEN_SEMICO)) {
@@ -139,13 +139,13 @@ bool vrs_builder::BuildVar(vrs_pos* d) {
   return false;
 }
 
-bool vrs_builder::BuildGlobalvar(vrs_pos* d) {
+bool vrs_builder::BuildGlobalvar(CNodePos d) {
   h_out_node = vrs_node_block(d, CEnumList::Make());
   while (More()) {
     const CToken* t = Take();
     if (t->Index() != VRS_TOKEN_IDENT) return h_error("Expected a global variable name.", t);
     std::string name = StatementTokenText(t);
-    RecordMacro(name, vrs_macro::Make(name, vrs_node_global(t->Position(), CTessValue(t->ValueAt(1))), true, false),
+    RecordMacro(name, vrs_macro::Make(name, vrs_node_global(t->NodePos(), CTessValue(t->ValueAt(1))), true, false),
                 false);
     if (!CurIs(VRS_TOKEN_COMMA)) break;
     ++h_offset;
@@ -164,7 +164,7 @@ bool vrs_builder::TakeMacroName(std::string& name) {
   return false;
 }
 
-bool vrs_builder::BuildMacro(vrs_pos* p) {
+bool vrs_builder::BuildMacro(CNodePos p) {
   std::string name;
   if (TakeMacroName(name)) return true;
   bool active = true;

@@ -15,7 +15,7 @@ void Seek_Alarm(CEnumValue& node) {
   if (kind != VRS_NODE_INDEX && kind != VRS_NODE_RAW_ID) return;
   CEnumRef x = Seek_Node(node, "h_x");
   CEnumValue* inst = x ? vrs_seek_alarms_check(x.get()) : nullptr;
-  if (inst) Seek_Replace(node, vrs_node_alarm(node.Position(), CEnumRef(inst), Seek_Node(node, "h_id")));
+  if (inst) Seek_Replace(node, vrs_node_alarm(node.NodePos(), CEnumRef(inst), Seek_Node(node, "h_id")));
 }
 
 bool vrs_seek_alarms_proc(CEnumValue* node, CSeekStack* stack) {
@@ -39,7 +39,7 @@ bool vrs_seek_adjfix_proc(CEnumValue* node, CSeekStack* stack) {
   if (!node) return false;  // an absent child: nothing to resolve
   int kind = node->Index();
   if (kind != VRS_NODE_PREFIX && kind != VRS_NODE_POSTFIX) return Seek_Continue(node, stack);
-  vrs_pos* d = node->Position();
+  CNodePos d = node->NodePos();
   CEnumRef x = Seek_Node(*node, "h_x");
   bool inc = Tess_Truth(Seek_Value(*node, "h_inc").Get());
   bool prefix = kind == VRS_NODE_PREFIX;

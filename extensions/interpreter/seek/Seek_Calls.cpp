@@ -19,7 +19,7 @@ std::string CountMessage(const std::string& name, double least, double most, dou
 // The call's new node, or null once an error has been reported.
 CEnumRef Resolve(CEnumValue& call, bool* failed) {
   CTessState& state = Tess();
-  vrs_pos* d = call.Position();
+  CNodePos d = call.NodePos();
   CEnumRef x = Seek_Node(call, "h_x");
   CEnumListRef args = Seek_List(call, "h_args");
   double argc = static_cast<double>(Seek_Count(args));
@@ -42,7 +42,7 @@ CEnumRef Resolve(CEnumValue& call, bool* failed) {
       }
       if (vrs_script* const* script = state.vrs_program_seek_inst->h_script_map.Find(name)) {
         double n = vrs_seek_arguments_counted(*script);
-        if (n > 0 && argc != n) return fail("Wrong number of arguments for `" + name + "`", d);
+        if (n > 0 && argc != n) return fail("Wrong number of arguments for `" + name + "`", d.Record());
         return vrs_node_call_script_at(d, inst, fd, args);
       }
       return vrs_node_call_field(d, inst, fd, args);
@@ -60,7 +60,7 @@ CEnumRef Resolve(CEnumValue& call, bool* failed) {
       return vrs_node_call_script_id(d, x, args);
     }
     default:
-      if (!state.vrs_parser_modern) return fail("Expression is not callable", x ? x->Position() : d);
+      if (!state.vrs_parser_modern) return fail("Expression is not callable", x ? x->Position() : d.Record());
       return vrs_node_call_script_id(d, x, args);
   }
 }

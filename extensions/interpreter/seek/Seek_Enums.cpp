@@ -43,12 +43,12 @@ constexpr int kOnTheSpotLevels = 4;
 // one nests a member's walk inside the walk that met it, so the depths
 // they began at add up; past the depth the tree tools follow, the chain is
 // refused rather than followed down the native stack.
-bool ValuesOnTheSpot(vrs_enum* e, int depth, vrs_pos* pos) {
+bool ValuesOnTheSpot(vrs_enum* e, int depth, CNodePos pos) {
   CTessState& state = Tess();
   const int cost = depth + kOnTheSpotLevels;
   if (state.vrs_seek_enum_depth + cost > TESS_TREE_DEPTH_LIMIT) {
     state.vrs_seek_enum_too_deep = true;
-    return Seek_Error(TESS_TOO_DEEP, pos);
+    return Seek_Error(TESS_TOO_DEEP, pos.Record());
   }
   state.vrs_seek_enum_depth += cost;
   struct Leave {
@@ -102,7 +102,7 @@ bool vrs_seek_enum_fields_proc_one(CEnumValue* node, CSeekStack* stack) {
   if (!node) return false;  // an absent child: nothing to resolve
   if (node->Index() == VRS_NODE_FIELD) {
     CTessState& state = Tess();
-    vrs_pos* d = node->Position();
+    CNodePos d = node->NodePos();
     CEnumRef x = Seek_Node(*node, "h_x");
     std::string name = Seek_Text(*node, "h_fd");
     vrs_enum* e = nullptr;
@@ -116,14 +116,14 @@ bool vrs_seek_enum_fields_proc_one(CEnumValue* node, CSeekStack* stack) {
     if (e) {
       if (!e->h_has_values && ValuesOnTheSpot(e, stack ? stack->Size() : 0, d)) return true;
       vrs_enum_ctr* const* member = e->h_ctr_map.Find(name);
-      if (!member) return Seek_Error("Enum `" + id + "` does not contain field `" + name + "`", d);
-      if ((*member)->h_value.IsUndefined()) return Seek_Error("Recursive enum reference to " + id + "." + name, d);
+      if (!member) return Seek_Error("Enum `" + id + "` does not contain field `" + name + "`", d.Record());
+      if ((*member)->h_value.IsUndefined()) return Seek_Error("Recursive enum reference to " + id + "." + name, d.Record());
       Seek_Replace(*node, vrs_node_number(d, (*member)->h_value));
       return false;
     }
     const double* flags = state.vrs_var_flags.Find(name);
     if (flags && !(static_cast<int64_t>(*flags) & 4))
-      return Seek_Error("`" + name + "` is not an instance-specific variable.", d);
+      return Seek_Error("`" + name + "` is not an instance-specific variable.", d.Record());
   }
   return vrs_node_tools_seek(node, stack, vrs_seek_enum_fields_proc_one);
 }

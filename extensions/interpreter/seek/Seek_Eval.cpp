@@ -127,7 +127,7 @@ bool FoldBinary(CEnumValue& node, CSeekStack* stack) {
     Fail(node, error.empty() ? "Can't apply " + OpName(o) : error);
     return false;
   }
-  Seek_Replace(node, vrs_node_number(node.Position(), r));
+  Seek_Replace(node, vrs_node_number(node.NodePos(), r));
   return true;
 }
 
@@ -149,7 +149,7 @@ bool FoldAdd(CEnumValue& node, CSeekStack* stack) {
   if (!FoldOperands(node, stack, &an, &bn)) return false;
   CTessValue a = vrs_seek_eval_node_to_value(an.get());
   CTessValue b = vrs_seek_eval_node_to_value(bn.get());
-  vrs_pos* d = node.Position();
+  CNodePos d = node.NodePos();
   CTessValue add = CTessValue::Real(VRS_OP_ADD);
   if (IsString(a.Get())) {
     if (IsString(b.Get())) {
@@ -201,7 +201,7 @@ void CallAtCompileTime(CEnumValue& node, const std::string& name, const CTessVal
     Fail(node, "Could not evaluate compile-time: " + thread->h_error_text);
     return;
   }
-  if (CEnumRef literal = vrs_seek_eval_value_to_node(r.Get(), node.Position())) {
+  if (CEnumRef literal = vrs_seek_eval_value_to_node(r.Get(), node.NodePos())) {
     Seek_Replace(node, literal);
     return;
   }
@@ -264,7 +264,7 @@ CTessValue vrs_seek_eval_node_to_value(const CEnumValue* node) {
   }
 }
 
-CEnumRef vrs_seek_eval_value_to_node(const RValue& value, vrs_pos* d) {
+CEnumRef vrs_seek_eval_value_to_node(const RValue& value, CNodePos d) {
   switch (RValue_Kind(&value)) {
     case RVK_BOOL: return Seek_Number(d, Tess_Truth(value) ? 1 : 0);
     case RVK_REAL: case RVK_INT32: case RVK_INT64: return vrs_node_number(d, CTessValue(value));

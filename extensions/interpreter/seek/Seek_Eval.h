@@ -16,7 +16,7 @@
 // The value the node stands for, or the marker vrs_seek_eval_invalid_value.
 CTessValue vrs_seek_eval_node_to_value(const CEnumValue* node);
 // A new literal node for the value at d, or null when it has none.
-CEnumRef vrs_seek_eval_value_to_node(const RValue& value, vrs_pos* d);
+CEnumRef vrs_seek_eval_value_to_node(const RValue& value, CNodePos d);
 // Whether the value is the not-a-constant marker.
 bool vrs_seek_eval_is_invalid(const CTessValue& value);
 

@@ -33,21 +33,21 @@ int64_t Bits(double flags) { return std::isfinite(flags) ? static_cast<int64_t>(
 
 // The macro's body in place of the identifier, resolved in turn. A macro
 // met again inside its own expansion, or a chain too deep, is refused.
-bool ExpandMacro(CEnumValue* node, CSeekStack* stack, const std::string& name, const vrs_macro* macro, vrs_pos* pos) {
+bool ExpandMacro(CEnumValue* node, CSeekStack* stack, const std::string& name, const vrs_macro* macro, CNodePos pos) {
   std::vector<std::string>& expanding = Tess().vrs_seek_idents_expanding;
   if (std::find(expanding.begin(), expanding.end(), name) != expanding.end())
-    return Seek_Error("Macro `" + name + "` refers to itself", pos);
+    return Seek_Error("Macro `" + name + "` refers to itself", pos.Record());
   // The copy must neither nest deeper than the tree tools follow nor, over
   // the whole check, copy more than the parser's expansions may.
   size_t nodes = 0, deepest = 0;
   Measure(*macro->h_node, std::max(TESS_MACRO_COPY_LIMIT, size_t(TESS_TREE_DEPTH_LIMIT)), 1, &nodes, &deepest);
   size_t above = stack ? static_cast<size_t>(stack->Size()) : 0;
-  if (expanding.size() >= kMacroNesting || above + deepest > TESS_TREE_DEPTH_LIMIT) return Seek_Error(TESS_TOO_DEEP, pos);
+  if (expanding.size() >= kMacroNesting || above + deepest > TESS_TREE_DEPTH_LIMIT) return Seek_Error(TESS_TOO_DEEP, pos.Record());
   size_t& copies = Tess().vrs_seek_idents_copies;
-  if (nodes > TESS_MACRO_COPY_LIMIT - std::min(copies, TESS_MACRO_COPY_LIMIT)) return Seek_Error(TESS_MACRO_TOO_LARGE, pos);
+  if (nodes > TESS_MACRO_COPY_LIMIT - std::min(copies, TESS_MACRO_COPY_LIMIT)) return Seek_Error(TESS_MACRO_TOO_LARGE, pos.Record());
   copies += nodes;
   Seek_Replace(*node, vrs_node_tools_clone(macro->h_node.get()));
-  ast_vrs_node_tools_ni_concat_pos_rec(node, pos);
+  ast_vrs_node_tools_ni_concat_pos_rec(node, pos.Record());
   expanding.push_back(name);
   struct Pop {
     std::vector<std::string>& expanding;
@@ -57,7 +57,7 @@ bool ExpandMacro(CEnumValue* node, CSeekStack* stack, const std::string& name, c
 }
 
 // A built-in variable: its access, indexed through the enclosing index.
-bool BuiltIn(CEnumValue* node, CSeekStack* stack, const std::string& name, double flagValue, vrs_pos* pos) {
+bool BuiltIn(CEnumValue* node, CSeekStack* stack, const std::string& name, double flagValue, CNodePos pos) {
   int64_t flags = Bits(flagValue);
   CTessValue id = CTessValue::String(name);
   if (flags & 4) Seek_Replace(*node, vrs_node_env_fd(pos, vrs_node_self(pos), id));
@@ -67,7 +67,7 @@ bool BuiltIn(CEnumValue* node, CSeekStack* stack, const std::string& name, doubl
   bool indexed = Seek_Node(*parent, "h_x").get() == node;
   if (indexed && parent->Index() == VRS_NODE_INDEX) {
     if (!(flags & 2)) return Seek_Error("`" + name + "` is not an array.", parent->Position());
-    Seek_Replace(*parent, vrs_node_env1d(parent->Position(), id, Seek_Node(*parent, "h_id")));
+    Seek_Replace(*parent, vrs_node_env1d(parent->NodePos(), id, Seek_Node(*parent, "h_id")));
     return false;
   }
   if (indexed && parent->Index() == VRS_NODE_INDEX2D)
@@ -81,7 +81,7 @@ bool vrs_seek_idents_proc(CEnumValue* node, CSeekStack* stack) {
   if (!node) return false;  // an absent child: nothing to resolve
   if (node->Index() != VRS_NODE_IDENT) return Seek_Continue(node, stack);
   CTessState& state = Tess();
-  vrs_pos* pos = node->Position();
+  CNodePos pos = node->NodePos();
   std::string name = Seek_Text(*node, "h_id");
   if (vrs_script* script = state.vrs_program_seek_script) {
     if (const double* at = script->h_named_args ? script->h_named_args->Find(name) : nullptr) {
@@ -91,8 +91,8 @@ bool vrs_seek_idents_proc(CEnumValue* node, CSeekStack* stack) {
     if (script->h_local_map.Has(name)) {
       // The identifier's string names the local (equal names share one).
       const CEnumParam* id = node->Field("h_id");
-      const auto* text = id ? std::get_if<CTessValue>(id) : nullptr;
-      Seek_Replace(*node, vrs_node_local(pos, text && text->IsString() ? *text : CTessValue::String(name)));
+      const auto* text = id ? EnumParam_If<CFieldValue>(id) : nullptr;
+      Seek_Replace(*node, vrs_node_local(pos, text && text->IsString() ? text->Held() : CTessValue::String(name)));
       return Seek_Continue(node, stack);
     }
   }
@@ -105,7 +105,7 @@ bool vrs_seek_idents_proc(CEnumValue* node, CSeekStack* stack) {
     CEnumRef literal = vrs_seek_eval_value_to_node(held.Get(), pos);
     if (!literal)
       return Seek_Error("Cannot create a node for `" + name + "` (" + Tess_CallBuiltin("typeof", {held.Get()}).Text() + ")",
-                        pos);
+                        pos.Record());
     Seek_Replace(*node, literal);
   } else if (const double* flags = state.vrs_var_flags.Find(name)) {
     if (BuiltIn(node, stack, name, *flags, pos)) return true;

@@ -77,14 +77,14 @@ bool vrs_seek_fields_proc(CEnumValue* node, CSeekStack* stack) {
   if (node->Index() == VRS_NODE_FIELD) {
     CEnumRef x = Seek_Node(*node, "h_x");
     if (x && x->Index() == VRS_NODE_GLOBAL_REF)
-      Seek_Replace(*node, vrs_node_global(node->Position(), Seek_Value(*node, "h_fd")));
+      Seek_Replace(*node, vrs_node_global(node->NodePos(), Seek_Value(*node, "h_fd")));
   }
   return Seek_Continue(node, stack);
 }
 
 void Seek_SelfField(CEnumValue& node) {
   if (node.Index() != VRS_NODE_IDENT) return;
-  vrs_pos* d = node.Position();
+  CNodePos d = node.NodePos();
   Seek_Replace(node, vrs_node_field(d, vrs_node_self(d), Seek_Value(node, "h_id")));
 }
 

@@ -7,31 +7,31 @@
 
 CEnumRef Seek_Node(const CEnumValue& node, const char* field) {
   const CEnumParam* param = node.Field(field);
-  const auto* ref = param ? std::get_if<CEnumRef>(param) : nullptr;
+  const auto* ref = param ? EnumParam_If<CEnumRef>(param) : nullptr;
   return ref ? *ref : CEnumRef();
 }
 
 CEnumListRef Seek_List(const CEnumValue& node, const char* field) {
   const CEnumParam* param = node.Field(field);
-  const auto* ref = param ? std::get_if<CEnumListRef>(param) : nullptr;
+  const auto* ref = param ? EnumParam_If<CEnumListRef>(param) : nullptr;
   return ref ? *ref : CEnumListRef();
 }
 
 CTessValue Seek_Value(const CEnumValue& node, const char* field) {
   const CEnumParam* param = node.Field(field);
-  const auto* value = param ? std::get_if<CTessValue>(param) : nullptr;
-  return value ? *value : CTessValue();
+  const auto* value = param ? EnumParam_If<CFieldValue>(param) : nullptr;
+  return value ? value->Held() : CTessValue();
 }
 
 std::string Seek_Text(const CEnumValue& node, const char* field) {
   const CEnumParam* param = node.Field(field);
-  const auto* value = param ? std::get_if<CTessValue>(param) : nullptr;
+  const auto* value = param ? EnumParam_If<CFieldValue>(param) : nullptr;
   return value ? value->Text() : "";
 }
 
 CTessRecord* Seek_Record(const CEnumValue& node, const char* field) {
   const CEnumParam* param = node.Field(field);
-  const auto* record = param ? std::get_if<CTessRecord*>(param) : nullptr;
+  const auto* record = param ? EnumParam_If<CTessRecord*>(param) : nullptr;
   return record ? *record : nullptr;
 }
 
@@ -45,6 +45,6 @@ bool Seek_Continue(CEnumValue* node, CSeekStack* stack) {
   return vrs_node_tools_seek(node, stack, Tess().vrs_program_seek_func);
 }
 
-CEnumRef Seek_Number(vrs_pos* d, double value) { return vrs_node_number(d, CTessValue::Real(value)); }
+CEnumRef Seek_Number(CNodePos d, double value) { return vrs_node_number(d, CTessValue::Real(value)); }
 
 std::string Seek_Count_Text(double n) { return Tess_ValueText(RValue_MakeReal(n)); }

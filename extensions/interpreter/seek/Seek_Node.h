@@ -28,6 +28,6 @@ bool Seek_Error(std::string_view text, vrs_pos* pos);
 // The walk below the node with the pass the program's walk runs.
 bool Seek_Continue(CEnumValue* node, CSeekStack* stack);
 // A real number literal with no source text.
-CEnumRef Seek_Number(vrs_pos* d, double value);
+CEnumRef Seek_Number(CNodePos d, double value);
 // The decimal text of a whole number.
 std::string Seek_Count_Text(double n);

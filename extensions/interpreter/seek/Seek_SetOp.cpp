@@ -21,7 +21,7 @@ int64_t Flags(const std::string& name) {
 
 vrs_pos* PositionOf(const CEnumValue& node) {
   CEnumParam d = vrs_std_lyre_enum_tools_getParameter(node, 0);
-  const auto* pos = std::get_if<vrs_pos*>(&d);
+  const auto* pos = EnumParam_If<vrs_pos*>(&d);
   return pos ? *pos : nullptr;
 }
 
@@ -29,7 +29,7 @@ vrs_pos* PositionOf(const CEnumValue& node) {
 // array expressions under it becomes the ensure-array kinds.
 void PrepareArrays(CEnumRef u) {
   while (u) {
-    vrs_pos* d = u->Position();
+    CNodePos d = u->NodePos();
     switch (u->Index()) {
       case VRS_NODE_LOCAL:
         Seek_Replace(*u, vrs_node_ensure_array_for_local(d, Seek_Value(*u, "h_id")));
@@ -58,7 +58,7 @@ void PrepareArrays(CEnumRef u) {
 }
 
 struct CStore {
-  vrs_pos* d;
+  CNodePos d;
   CTessValue o;
   bool plain;
   CEnumRef v;
@@ -70,7 +70,7 @@ CEnumRef Store(const CStore& s, const CEnumValue& a, CEnumValue& t, bool* failed
   auto N = [&](const char* f) { return Seek_Node(t, f); };
   auto V = [&](const char* f) { return Seek_Value(t, f); };
   const CTessValue& o = s.o;
-  vrs_pos* d = s.d;
+  CNodePos d = s.d;
   switch (t.Index()) {
     case VRS_NODE_LOCAL:
       return s.plain ? vrs_node_local_set(d, V("h_id"), s.v) : vrs_node_local_aop(d, V("h_id"), o, s.v);
@@ -85,12 +85,12 @@ CEnumRef Store(const CStore& s, const CEnumValue& a, CEnumValue& t, bool* failed
       return s.plain ? vrs_node_alarm_set(d, N("h_x"), N("h_i"), s.v)
                      : vrs_node_alarm_aop(d, N("h_x"), N("h_i"), o, s.v);
     case VRS_NODE_INDEX: {
-      vrs_pos* at = t.Position();
+      CNodePos at = t.NodePos();
       return s.plain ? vrs_node_index_set(at, N("h_x"), N("h_id"), s.v)
                      : vrs_node_index_aop(at, N("h_x"), N("h_id"), o, s.v);
     }
     case VRS_NODE_INDEX2D: {
-      vrs_pos* at = t.Position();
+      CNodePos at = t.NodePos();
       return s.plain ? vrs_node_index2d_set(at, N("h_x"), N("h_i1"), N("h_i2"), s.v)
                      : vrs_node_index2d_aop(at, N("h_x"), N("h_i1"), N("h_i2"), o, s.v);
     }
@@ -139,10 +139,10 @@ CEnumRef Store(const CStore& s, const CEnumValue& a, CEnumValue& t, bool* failed
 bool vrs_seek_set_op_proc(CEnumValue* node, CSeekStack* stack) {
   if (!node) return false;  // an absent child: nothing to resolve
   if (node->Index() != VRS_NODE_SET_OP) return Seek_Continue(node, stack);
-  CStore s{node->Position(), Seek_Value(*node, "h_o"), false, Seek_Node(*node, "h_b")};
+  CStore s{node->NodePos(), Seek_Value(*node, "h_o"), false, Seek_Node(*node, "h_b")};
   s.plain = RValue_ToReal(s.o.Ptr()) == -1;
   CEnumRef a = Seek_Node(*node, "h_a");
-  if (!a) return Seek_Error("Expression is not settable", s.d);
+  if (!a) return Seek_Error("Expression is not settable", s.d.Record());
   CEnumRef t(vrs_node_tools_unpack(a.get()));
   bool failed = false;
   CEnumRef store = Store(s, *a, *t, &failed);

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <new>
+#include <stdexcept>
 #include <unordered_map>
 
 namespace {
@@ -24,7 +25,8 @@ CEnumParam UndefinedLike(const CEnumParam& param) {
     case 4: return CKeyListRef();
     case 5: return CCaseListRef();
     case 6: return static_cast<CTessRecord*>(nullptr);
-    default: return CTessValue();
+    case 7: return static_cast<vrs_pos*>(nullptr);
+    default: return CFieldValue();
   }
 }
 
@@ -34,12 +36,34 @@ void TakeRef(CRef<T>& ref, std::vector<CTessShared*>& out) {
 }
 
 void TakeParam(CEnumParam& param, std::vector<CTessShared*>& out) {
-  if (auto* node = std::get_if<CEnumRef>(&param)) TakeRef(*node, out);
-  else if (auto* list = std::get_if<CEnumListRef>(&param)) TakeRef(*list, out);
-  else if (auto* keys = std::get_if<CKeyListRef>(&param)) TakeRef(*keys, out);
-  else if (auto* cases = std::get_if<CCaseListRef>(&param)) TakeRef(*cases, out);
+  if (auto* node = EnumParam_If<CEnumRef>(&param)) TakeRef(*node, out);
+  else if (auto* list = EnumParam_If<CEnumListRef>(&param)) TakeRef(*list, out);
+  else if (auto* keys = EnumParam_If<CKeyListRef>(&param)) TakeRef(*keys, out);
+  else if (auto* cases = EnumParam_If<CCaseListRef>(&param)) TakeRef(*cases, out);
 }
 }  // namespace
+
+void CEnumParam::Destroy() {
+  switch (index()) {
+    case 0: std::launder(reinterpret_cast<CFieldValue*>(m_bytes))->~CFieldValue(); break;
+    case 2: If<CEnumRef>()->~CEnumRef(); break;
+    case 3: If<CEnumListRef>()->~CEnumListRef(); break;
+    case 4: If<CKeyListRef>()->~CKeyListRef(); break;
+    case 5: If<CCaseListRef>()->~CCaseListRef(); break;
+    default: break;  // pointers and packed positions own nothing
+  }
+}
+
+void CEnumParam::CopyFrom(const CEnumParam& other) {
+  switch (other.index()) {
+    case 0: new (m_bytes) CFieldValue(*other.If<CFieldValue>()); break;
+    case 2: Put(CEnumRef(*other.If<CEnumRef>())); break;
+    case 3: Put(CEnumListRef(*other.If<CEnumListRef>())); break;
+    case 4: Put(CKeyListRef(*other.If<CKeyListRef>())); break;
+    case 5: Put(CCaseListRef(*other.If<CCaseListRef>())); break;
+    default: std::memcpy(m_bytes, other.m_bytes, sizeof m_bytes); break;  // plain bits
+  }
+}
 
 CEnumParam EnumParam_Undefined(EEnumMode mode) {
   switch (mode) {
@@ -52,18 +76,27 @@ CEnumParam EnumParam_Undefined(EEnumMode mode) {
     case EEnumMode::Record: return static_cast<CTessRecord*>(nullptr);
     case EEnumMode::Value: break;
   }
-  return CTessValue();
+  return CFieldValue();
 }
 
 bool EnumParam_IsUndefined(const CEnumParam& param) {
-  return std::visit(
-      [](const auto& held) {
-        using T = std::decay_t<decltype(held)>;
-        if constexpr (std::is_same_v<T, CTessValue>) return held.IsUndefined();
-        else return !held;
-      },
-      param);
+  switch (param.index()) {
+    case 0: return param.If<CFieldValue>()->IsUndefined();
+    case 1: return !*param.If<vrs_pos*>();
+    case 2: return !*param.If<CEnumRef>();
+    case 3: return !*param.If<CEnumListRef>();
+    case 4: return !*param.If<CKeyListRef>();
+    case 5: return !*param.If<CCaseListRef>();
+    case 6: return !*param.If<CTessRecord*>();
+    default: return false;  // a packed position is one
+  }
 }
+
+const CEnumKind* g_enumKinds[kEnumKindsMost] = {};
+
+namespace {
+uint32_t s_enumKindCount = 0;
+}  // namespace
 
 int CEnumKind::ParamIndex(std::string_view name) const {
   for (size_t i = 0; i < params.size(); ++i)
@@ -80,6 +113,9 @@ CEnumType::CEnumType(const char* name, std::span<const CEnumKindDef> kinds, Reco
         m_kinds.emplace_back(CEnumKind{this, static_cast<int>(i), kinds[i].name, kinds[i].params, std::move(className)});
     for (size_t p = 0; p < kind.params.size() && kind.childParamCount < CEnumKind::kMostChildParams; ++p)
       if (EnumMode_HoldsChildren(kind.params[p].mode)) kind.childParams[kind.childParamCount++] = static_cast<uint8_t>(p);
+    if (s_enumKindCount >= kEnumKindsMost) throw std::length_error("too many enum kinds");
+    kind.number = s_enumKindCount++;
+    g_enumKinds[kind.number] = &kind;
   }
   Types().push_back(this);
 }
@@ -122,7 +158,7 @@ CEnumValue::CGrown* CEnumValue::Grown() const { return static_cast<CGrown*>(Grow
 
 // A kind's own index is always a table index of its type.
 CEnumValue::CEnumValue(const CEnumKind& kind)
-    : m_tableIndex(kind.index), m_madeAs(&kind), m_args(&kind), m_epoch(kind.type->StaticsEpoch()) {}
+    : m_tableIndex(kind.index), m_args(&kind), m_epoch(kind.type->StaticsEpoch()), m_madeAs(kind.number) {}
 
 CEnumValue::~CEnumValue() {
   FreeGrown();
@@ -143,7 +179,7 @@ void CEnumValue::FreeGrown() {
 }
 
 void CEnumValue::operator delete(CEnumValue* value, std::destroying_delete_t) {
-  const size_t count = value->m_madeAs->params.size();
+  const size_t count = value->MadeAs().params.size();
   value->~CEnumValue();
   EnumCells_Give(value, sizeof(CEnumValue) + count * sizeof(CEnumParam));
 }
@@ -159,7 +195,7 @@ CEnumRef CEnumValue::Make(const CEnumKind& kind, std::span<CEnumParam> args) {
 }
 
 int CEnumValue::TableIndex(double index) const {
-  double count = m_madeAs->type->Count();
+  double count = MadeAs().type->Count();
   if (!(index >= 0 && index < count) || std::trunc(index) != index) return -1;
   return static_cast<int>(index);
 }
@@ -203,15 +239,35 @@ const CEnumParam* CEnumValue::Field(std::string_view name) const {
   return const_cast<CEnumValue*>(this)->Field(name);
 }
 
+namespace {
+CPackedPosHooks s_posHooks{};
+}  // namespace
+
+void EnumPos_SetHooks(const CPackedPosHooks& hooks) { s_posHooks = hooks; }
+vrs_pos* EnumPos_Record(const CPackedPos& packed) { return s_posHooks.record ? s_posHooks.record(packed) : nullptr; }
+void EnumPos_AppendText(std::string& out, const CPackedPos& packed) {
+  if (s_posHooks.appendText) s_posHooks.appendText(out, packed);
+}
+
 vrs_pos* CEnumValue::PosAt(int i) const {
   if (i < 0 || i >= ParamCount()) return nullptr;
-  auto* pos = std::get_if<vrs_pos*>(&Param(i));
+  CEnumParam& param = const_cast<CEnumValue*>(this)->Param(i);
+  if (const auto* packed = EnumParam_If<CPackedPos>(&param)) param = EnumPos_Record(*packed);
+  auto* pos = EnumParam_If<vrs_pos*>(&param);
   return pos ? *pos : nullptr;
+}
+
+CNodePos CEnumValue::NodePos() const {
+  if (ParamCount() < 1) return CNodePos();
+  const CEnumParam& param = Param(0);
+  if (const auto* packed = EnumParam_If<CPackedPos>(&param)) return CNodePos(*packed);
+  const auto* pos = EnumParam_If<vrs_pos*>(&param);
+  return pos ? CNodePos(*pos) : CNodePos();
 }
 
 CEnumValue* CEnumValue::NodeAt(int i) const {
   if (i < 0 || i >= ParamCount()) return nullptr;
-  auto* node = std::get_if<CEnumRef>(&Param(i));
+  auto* node = EnumParam_If<CEnumRef>(&Param(i));
   return node ? node->get() : nullptr;
 }
 

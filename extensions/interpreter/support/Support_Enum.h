@@ -19,11 +19,14 @@
 #include <variant>
 #include <vector>
 
+#include "extensions/interpreter/support/Support_EnumParam.h"
+#include "extensions/interpreter/support/Support_FieldValue.h"
 #include "extensions/interpreter/support/Support_Shared.h"
 #include "extensions/interpreter/support/Support_Value.h"
 
 class CTessRecord;
 class vrs_pos;
+class vrs_source;
 class vrs_std_lyre_enum;
 class CEnumType;
 class CEnumValue;
@@ -51,9 +54,41 @@ enum class EEnumMode : uint8_t {
   Record,    // a record (script, enum, enum member), not owned
 };
 
-// One parameter field. Undefined is the mode's empty form: an undefined
-// value or a null pointer or reference.
-using CEnumParam = std::variant<CTessValue, vrs_pos*, CEnumRef, CEnumListRef, CKeyListRef, CCaseListRef, CTessRecord*>;
+// One parameter field (Support_EnumParam.h). Undefined is the mode's empty
+// form: an undefined value or a null pointer or reference. A position is a
+// record or packed.
+
+// What a packed position's record would give: the record itself, made in
+// its source's pool, and its text. The records' module, which knows
+// positions, sets them.
+struct CPackedPosHooks {
+  vrs_pos* (*record)(const CPackedPos& packed);
+  void (*appendText)(std::string& out, const CPackedPos& packed);
+};
+void EnumPos_SetHooks(const CPackedPosHooks& hooks);
+vrs_pos* EnumPos_Record(const CPackedPos& packed);
+void EnumPos_AppendText(std::string& out, const CPackedPos& packed);
+// Whether the field holds a position (a record, null or packed).
+inline bool EnumParam_IsPosition(const CEnumParam& param) {
+  return EnumParam_Holds<vrs_pos*>(param) || EnumParam_Holds<CPackedPos>(param);
+}
+
+// A node's position as the factories take it: a record (or null), or a
+// packed position, which goes into the field as it is.
+class CNodePos {
+ public:
+  CNodePos() = default;
+  CNodePos(vrs_pos* record) : m_record(record) {}  // NOLINT(google-explicit-constructor)
+  explicit CNodePos(const CPackedPos& packed) : m_packed(packed), m_isPacked(true) {}
+  // The record: the one given, or a new one made from the packed position.
+  vrs_pos* Record() const { return m_isPacked ? EnumPos_Record(m_packed) : m_record; }
+  CEnumParam Param() const { return m_isPacked ? CEnumParam(m_packed) : CEnumParam(m_record); }
+
+ private:
+  vrs_pos* m_record = nullptr;
+  CPackedPos m_packed{};
+  bool m_isPacked = false;
+};
 
 CEnumParam EnumParam_Undefined(EEnumMode mode);
 bool EnumParam_IsUndefined(const CEnumParam& param);
@@ -91,11 +126,19 @@ struct CEnumKind {
   // first kMostChildParams of them), made with the kind.
   uint8_t childParams[kMostChildParams] = {};
   uint8_t childParamCount = 0;
+  // The kind's place among every type's kinds (g_enumKinds).
+  uint32_t number = 0;
 
   int ParamCount() const { return static_cast<int>(params.size()); }
   // The parameter's position, or -1.
   int ParamIndex(std::string_view name) const;
 };
+
+// Every kind of every type by its number, which a value keeps in place of
+// a pointer to the kind it was made as (four bytes for eight). Filled as
+// the types are made; a plain array, so that it is there before any of them.
+inline constexpr uint32_t kEnumKindsMost = 4096;
+extern const CEnumKind* g_enumKinds[kEnumKindsMost];
 
 class CEnumType {
  public:
@@ -145,16 +188,16 @@ class CEnumValue final : public CTessShared {
   // arguments beyond the kind's parameters are ignored.
   static CEnumRef Make(const CEnumKind& kind, std::span<CEnumParam> args = {});
 
-  const CEnumKind& MadeAs() const { return *m_madeAs; }
+  const CEnumKind& MadeAs() const { return *g_enumKinds[m_madeAs]; }
   // The kind whose parameter names the value has (__enumArgs__).
   const CEnumKind& ArgsKind() const { return *m_args; }
-  const CEnumType& Type() const { return *m_madeAs->type; }
+  const CEnumType& Type() const { return *MadeAs().type; }
   // __enumIndex__, and as a table index (-1 when it is not a whole number in range).
   double IndexNumber() const { return (m_epoch & kOwnIndex) ? OwnIndex() : m_args->index; }
   int Index() const { return m_tableIndex; }
   // Gives the value an own __enumIndex__ field.
   void SetIndexField(double index);
-  vrs_std_lyre_enum* EnumRecord() const { return m_madeAs->type->StaticsOf(m_epoch & ~(kOwnIndex | kGrown)); }
+  vrs_std_lyre_enum* EnumRecord() const { return MadeAs().type->StaticsOf(m_epoch & ~(kOwnIndex | kGrown)); }
 
   int ParamCount() const { return m_args->ParamCount(); }
   // No range check: callers test against ParamCount().
@@ -167,16 +210,20 @@ class CEnumValue final : public CTessShared {
   CEnumField FieldAt(int i) const { return CEnumField{FieldName(i), Fields()[i]}; }
 
   // Typed reads of a parameter; null (or the undefined value) when it holds
-  // something else or is out of range.
+  // something else or is out of range. A packed position becomes its record
+  // in the field.
   vrs_pos* PosAt(int i) const;
   CEnumValue* NodeAt(int i) const;
   // Inline everywhere: the instruction loop reads one or two per instruction.
   [[gnu::always_inline]] const RValue& ValueAt(int i) const {
     if (i < 0 || i >= ParamCount()) return g_UndefinedValue;
-    const auto* value = std::get_if<CTessValue>(&Param(i));
+    const auto* value = Param(i).If<CFieldValue>();
     return value ? value->Get() : g_UndefinedValue;
   }
   vrs_pos* Position() const { return PosAt(0); }
+  // The position as it is kept (no record made for a packed one), for the
+  // nodes and instructions made at it.
+  CNodePos NodePos() const;
 
   // Makes this value a copy of source in place: every old field becomes
   // undefined (and stays), the source's parameters are copied, and the
@@ -218,7 +265,7 @@ class CEnumValue final : public CTessShared {
   CGrown* Grown() const;
   CEnumParam* Fields() const { return IsGrown() ? Grown()->Values() : Inline(); }
   const char* FieldName(int i) const { return IsGrown() ? Grown()->Names()[i] : m_args->params[static_cast<size_t>(i)].name; }
-  int InlineCount() const { return m_madeAs->ParamCount(); }
+  int InlineCount() const { return MadeAs().ParamCount(); }
 
   // m_index as a table index, or -1; kept with it (the dispatch reads it
   // once an instruction).
@@ -233,15 +280,17 @@ class CEnumValue final : public CTessShared {
 
   // Every token, node and instruction is one of these with its fields in
   // the same cell (1.4 million for a source of 100,000 lines): the value
-  // takes 40 bytes (the first int fills the tail of the counted base; the
-  // type record is the number of its capture; an index of its own and grown
-  // fields are kept apart) and a field 40 (its name is its kind's).
+  // takes 32 bytes (the first int fills the tail of the counted base; the
+  // kind it was made as is its number, the type record the number of its
+  // capture; an index of its own and grown fields are kept apart) and a
+  // field 24 (its name is its kind's).
   int m_tableIndex;
-  const CEnumKind* m_madeAs;
   const CEnumKind* m_args;
-  uint32_t m_epoch;  // the type record's capture, kOwnIndex and kGrown
+  uint32_t m_epoch;    // the type record's capture, kOwnIndex and kGrown
+  uint32_t m_madeAs;   // the kind's number in g_enumKinds
 };
 static_assert(sizeof(CEnumValue) % alignof(CEnumParam) == 0, "the fields follow the value directly");
+static_assert(sizeof(CEnumValue) <= 32, "a value of a kind with no fields takes 32 bytes");
 
 // Makes a value from the arguments in order (each convertible to CEnumParam).
 template <typename... A>

@@ -36,6 +36,8 @@ int vrs_std_lyre_enum_tools_getParameterCount(const CEnumValue& value) { return 
 
 CEnumParam vrs_std_lyre_enum_tools_getParameter(const CEnumValue& value, int index) {
   if (!InRange(index, value.ParamCount())) return CTessValue();
+  // A packed position is handed out as its record.
+  if (EnumParam_Holds<CPackedPos>(value.Param(index))) return value.PosAt(index);
   return value.Param(index);
 }
 

@@ -15,7 +15,7 @@ CEnumRef CloneAt(const CEnumValue& value, int depth);
 
 // A child that must be there: its copy; anything else is no enum value.
 CEnumRef CloneChild(const CEnumParam* param, int depth) {
-  const auto* node = param ? std::get_if<CEnumRef>(param) : nullptr;
+  const auto* node = param ? EnumParam_If<CEnumRef>(param) : nullptr;
   if (!node || !*node) Tess_Throw(TESS_NOT_AN_ENUM_VALUE);
   return CloneAt(**node, depth + 1);
 }
@@ -51,13 +51,13 @@ CEnumParam CloneParam(const CEnumParamDef& def, const CEnumParam* param, int dep
       if (EnumParam_IsUndefined(*param)) return EnumParam_Undefined(def.mode);
       return CloneChild(param, depth);
     case EEnumMode::NodeList:
-      if (const auto* list = std::get_if<CEnumListRef>(param)) return CloneList(*list, depth);
+      if (const auto* list = EnumParam_If<CEnumListRef>(param)) return CloneList(*list, depth);
       break;
     case EEnumMode::KeyList:
-      if (const auto* keys = std::get_if<CKeyListRef>(param); keys && *keys) return CKeyList::Make((*keys)->keys);
+      if (const auto* keys = EnumParam_If<CKeyListRef>(param); keys && *keys) return CKeyList::Make((*keys)->keys);
       break;
     case EEnumMode::CaseList:
-      if (const auto* cases = std::get_if<CCaseListRef>(param); cases && *cases) return CloneCases(*cases, depth);
+      if (const auto* cases = EnumParam_If<CCaseListRef>(param); cases && *cases) return CloneCases(*cases, depth);
       break;
     default: break;
   }
@@ -91,19 +91,19 @@ bool EqualLists(const CEnumListRef& a, const CEnumListRef& b, int depth) {
 }
 
 bool EqualParams(const CEnumParam& a, const CEnumParam& b, int depth) {
+  if (EnumParam_IsPosition(a) && EnumParam_IsPosition(b)) return true;  // positions never take part
   if (a.index() != b.index()) return EnumParam_IsUndefined(a) && EnumParam_IsUndefined(b);
-  if (std::holds_alternative<vrs_pos*>(a)) return true;  // positions never take part
-  if (const auto* v = std::get_if<CTessValue>(&a))
-    return RValue_Compare(v->Ptr(), std::get<CTessValue>(b).Ptr(), g_MathEpsilon, false) == 0;
-  if (const auto* n = std::get_if<CEnumRef>(&a)) return EqualNodes(*n, std::get<CEnumRef>(b), depth);
-  if (const auto* l = std::get_if<CEnumListRef>(&a)) return EqualLists(*l, std::get<CEnumListRef>(b), depth);
-  if (const auto* k = std::get_if<CKeyListRef>(&a)) {
-    const CKeyListRef& other = std::get<CKeyListRef>(b);
+  if (const auto* v = EnumParam_If<CFieldValue>(&a))
+    return RValue_Compare(v->Ptr(), EnumParam_Get<CFieldValue>(b).Ptr(), g_MathEpsilon, false) == 0;
+  if (const auto* n = EnumParam_If<CEnumRef>(&a)) return EqualNodes(*n, EnumParam_Get<CEnumRef>(b), depth);
+  if (const auto* l = EnumParam_If<CEnumListRef>(&a)) return EqualLists(*l, EnumParam_Get<CEnumListRef>(b), depth);
+  if (const auto* k = EnumParam_If<CKeyListRef>(&a)) {
+    const CKeyListRef& other = EnumParam_Get<CKeyListRef>(b);
     if (!*k || !other) return !*k && !other;
     return (*k)->keys == other->keys;
   }
-  if (const auto* c = std::get_if<CCaseListRef>(&a)) {
-    const CCaseListRef& other = std::get<CCaseListRef>(b);
+  if (const auto* c = EnumParam_If<CCaseListRef>(&a)) {
+    const CCaseListRef& other = EnumParam_Get<CCaseListRef>(b);
     if (!*c || !other) return !*c && !other;
     if ((*c)->cases.size() != other->cases.size()) return false;
     for (size_t i = 0; i < (*c)->cases.size(); ++i) {
@@ -113,7 +113,7 @@ bool EqualParams(const CEnumParam& a, const CEnumParam& b, int depth) {
     }
     return true;
   }
-  return std::get<CTessRecord*>(a) == std::get<CTessRecord*>(b);
+  return EnumParam_Get<CTessRecord*>(a) == EnumParam_Get<CTessRecord*>(b);
 }
 
 bool EqualAt(const CEnumValue& a, const CEnumValue& b, int depth) {
@@ -133,9 +133,9 @@ void Enum_PrefetchChildren(const CEnumValue& value) {
   const CEnumKind& kind = value.ArgsKind();
   for (int c = 0; c < kind.childParamCount && kind.childParams[c] < value.ParamCount(); ++c) {
     const CEnumParam& param = value.Param(kind.childParams[c]);
-    if (const auto* node = std::get_if<CEnumRef>(&param)) {
+    if (const auto* node = EnumParam_If<CEnumRef>(&param)) {
       if (*node) Enum_Prefetch(node->get());
-    } else if (const auto* list = std::get_if<CEnumListRef>(&param); list && *list) {
+    } else if (const auto* list = EnumParam_If<CEnumListRef>(&param); list && *list) {
       const std::vector<CEnumRef>& items = (*list)->items;
       for (size_t i = 0; i < items.size() && i < TESS_PREFETCH_AHEAD; ++i) Enum_Prefetch(items[i].get());
     }

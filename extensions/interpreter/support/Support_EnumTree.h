@@ -56,13 +56,13 @@ template <typename F>
 bool Enum_ForEachChild(const CEnumValue& value, F&& visit) {
   for (int i = 0; i < value.ParamCount(); ++i) {
     const CEnumParam& param = value.Param(i);
-    if (const auto* node = std::get_if<CEnumRef>(&param)) {
+    if (const auto* node = EnumParam_If<CEnumRef>(&param)) {
       if (*node && visit(node->get())) return true;
-    } else if (const auto* list = std::get_if<CEnumListRef>(&param)) {
+    } else if (const auto* list = EnumParam_If<CEnumListRef>(&param)) {
       if (!*list) continue;
       for (const CEnumRef& item : (*list)->items)
         if (item && visit(item.get())) return true;
-    } else if (const auto* cases = std::get_if<CCaseListRef>(&param)) {
+    } else if (const auto* cases = EnumParam_If<CCaseListRef>(&param)) {
       if (!*cases) continue;
       for (const vrs_switch_case& group : (*cases)->cases) {
         if (group.values)

@@ -75,17 +75,19 @@ void AppendList(std::string& out, const CEnumListRef& list, int depth) {
 }
 
 void AppendParam(std::string& out, const CEnumParam& param, int depth) {
-  if (const auto* v = std::get_if<CTessValue>(&param)) {
+  if (const auto* v = EnumParam_If<CFieldValue>(&param)) {
     out += vrs_std_Core_stringify(v->Get());
-  } else if (const auto* pos = std::get_if<vrs_pos*>(&param)) {
+  } else if (const auto* pos = EnumParam_If<vrs_pos*>(&param)) {
     if (*pos) out += (*pos)->h_to_string();
     else out += "null";
-  } else if (const auto* node = std::get_if<CEnumRef>(&param)) {
+  } else if (const auto* packed = EnumParam_If<CPackedPos>(&param)) {
+    EnumPos_AppendText(out, *packed);
+  } else if (const auto* node = EnumParam_If<CEnumRef>(&param)) {
     if (*node) AppendValue(out, **node, depth + 1);
     else out += "null";
-  } else if (const auto* list = std::get_if<CEnumListRef>(&param)) {
+  } else if (const auto* list = EnumParam_If<CEnumListRef>(&param)) {
     AppendList(out, *list, depth);
-  } else if (const auto* keys = std::get_if<CKeyListRef>(&param)) {
+  } else if (const auto* keys = EnumParam_If<CKeyListRef>(&param)) {
     if (!*keys) {
       out += "null";
       return;
@@ -93,7 +95,7 @@ void AppendParam(std::string& out, const CEnumParam& param, int depth) {
     out += "[ ";
     for (size_t i = 0; i < (*keys)->keys.size(); ++i) out += (i > 0 ? ",\"" : "\"") + (*keys)->keys[i] + "\"";
     out += " ]";
-  } else if (const auto* cases = std::get_if<CCaseListRef>(&param)) {
+  } else if (const auto* cases = EnumParam_If<CCaseListRef>(&param)) {
     if (!*cases) {
       out += "null";
       return;
@@ -111,7 +113,7 @@ void AppendParam(std::string& out, const CEnumParam& param, int depth) {
       out += " }";
     }
     out += " ]";
-  } else if (const auto* record = std::get_if<CTessRecord*>(&param)) {
+  } else if (const auto* record = EnumParam_If<CTessRecord*>(&param)) {
     if (*record) (*record)->AppendText(out);
     else out += "null";
   }

@@ -60,6 +60,13 @@ vrs_pos* CToken::Position() const {
   return reinterpret_cast<vrs_pos*>(m_link);
 }
 
+CNodePos CToken::NodePos() const {
+  if (const CEnumValue* stored = Stored()) return stored->NodePos();
+  if (m_link) return CNodePos(reinterpret_cast<vrs_pos*>(m_link));
+  if (!m_source) return CNodePos(Position());
+  return CNodePos(CPackedPos{m_row, m_colKind & kColumnMask, m_source->h_number});
+}
+
 CEnumRef CToken::Value() const {
   if (const CEnumValue* stored = Stored()) return CEnumRef(const_cast<CEnumValue*>(stored));
   CEnumParam params[] = {Position(), CTessValue(m_value), CTessValue(ValueAt(2))};

@@ -44,6 +44,9 @@ class CToken {
   // The position of its first byte, made in the current pool on the first
   // call (the same record afterwards).
   vrs_pos* Position() const;
+  // The position as a node made at the token keeps it: the record when
+  // there is one, else packed (no record made).
+  CNodePos NodePos() const;
   // The token value (vrs_token): the stored one, or a new one.
   CEnumRef Value() const;
   // The kind's name as the enum tools give it for the token value.

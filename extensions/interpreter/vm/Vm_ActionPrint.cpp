@@ -17,7 +17,7 @@ bool IsNumeric(const RValue& v) {
 
 const RValue& Named(const CEnumValue& action, const char* name) {
   const CEnumParam* param = action.Field(name);
-  const auto* value = param ? std::get_if<CTessValue>(param) : nullptr;
+  const auto* value = param ? EnumParam_If<CFieldValue>(param) : nullptr;
   return value ? value->Get() : g_UndefinedValue;
 }
 
@@ -46,7 +46,7 @@ const char* BuiltinName(const RValue& f) {
 }
 
 std::string GeneralParam(const CEnumParam& param) {
-  if (const auto* value = std::get_if<CTessValue>(&param)) {
+  if (const auto* value = EnumParam_If<CFieldValue>(&param)) {
     const RValue& v = value->Get();
     if (IsNumeric(v)) return vrs_std_Core_stringify(v);
     if (RValue_Kind(&v) == RVK_STRING) return "\"" + vrs_std_Core_stringify(v) + "\"";
@@ -63,7 +63,7 @@ std::string Form(const CEnumValue& action) {
   switch (action.Index()) {
     case VRS_ACTION_CALL_SCRIPT: {
       const CEnumParam* param = action.Field("h_script");
-      CTessRecord* const* record = param ? std::get_if<CTessRecord*>(param) : nullptr;
+      CTessRecord* const* record = param ? EnumParam_If<CTessRecord*>(param) : nullptr;
       const auto* script = record ? dynamic_cast<const vrs_script*>(*record) : nullptr;
       return "(" + (script ? script->h_name : std::string("null")) + ", " + Text(Named(action, "h_argc")) + ")";
     }
@@ -106,9 +106,16 @@ std::string vrs_action_list_print_action_get_func_name(const RValue& f) {
 }
 
 std::string vrs_action_list_print_action(const CEnumValue& action) {
-  vrs_pos* pos = action.Position();
-  std::string row = pos ? Text(RValue_MakeReal(pos->h_row)) : "null";
-  std::string col = pos ? Text(RValue_MakeReal(pos->h_col)) : "null";
+  // A packed position is read where it is kept: a listing makes no records.
+  std::string row = "null", col = "null";
+  const CEnumParam* d = action.ParamCount() > 0 ? &action.Param(0) : nullptr;
+  if (const auto* packed = d ? EnumParam_If<CPackedPos>(d) : nullptr) {
+    row = Text(RValue_MakeReal(packed->row));
+    col = Text(RValue_MakeReal(packed->col));
+  } else if (const vrs_pos* pos = action.Position()) {
+    row = Text(RValue_MakeReal(pos->h_row));
+    col = Text(RValue_MakeReal(pos->h_col));
+  }
   return "L" + row + "\tc" + col + "\t" + vrs_std_Kind_enumConstructor(action) + Form(action);
 }
 

@@ -21,7 +21,7 @@ namespace {
 // The script a call_script names, or null. Scripts are a final class, so
 // the record's exact type says what a cast would.
 const vrs_script* ScriptOf(const CEnumValue& action) {
-  const auto* record = std::get_if<CTessRecord*>(&action.Param(1));
+  const auto* record = EnumParam_If<CTessRecord*>(&action.Param(1));
   if (!record || !*record || typeid(**record) != typeid(vrs_script)) return nullptr;
   return static_cast<const vrs_script*>(*record);
 }

@@ -79,7 +79,7 @@ CEnumValue* vm_group_jump_on_bool_or(vrs_thread* thread, CEnumValue* action) {
 // Constant cases: the value's entry in the jump table, else h_p.
 CEnumValue* vm_group_jump_on_switch(vrs_thread* thread, CEnumValue* action) {
   const CTessValue v = vrs_stack_pop(vm_stack(thread));
-  const auto* record = std::get_if<CTessRecord*>(&action->Param(1));
+  const auto* record = EnumParam_If<CTessRecord*>(&action->Param(1));
   const auto* table = record ? dynamic_cast<const vrs_jump_table*>(*record) : nullptr;
   const RValue* found = table ? table->Find(v.Get()) : nullptr;
   return JumpTo(thread, found ? *found : action->ValueAt(2));

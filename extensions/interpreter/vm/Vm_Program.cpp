@@ -14,7 +14,7 @@
 namespace {
 bool IsEmptyBlock(const CEnumValue* node) {
   if (!node || node->Index() != VRS_NODE_BLOCK) return false;
-  const auto* list = std::get_if<CEnumListRef>(&node->Param(1));
+  const auto* list = EnumParam_If<CEnumListRef>(&node->Param(1));
   return list && *list && (*list)->items.empty();
 }
 }  // namespace
