@@ -1,8 +1,9 @@
 // Calls of function literals as compiled programs make them (a method of a
 // struct, a sort's script comparator), which the machine makes directly:
-// the body runs on a thread of its own, the current one while it runs; a
-// failure in it is logged and the call gives undefined, which the caller's
-// try does not see; the same with the records run one at a time.
+// the body runs as a thread of its own (its call stack and its error's
+// call sites its own frames only); a failure in it is logged and the call
+// gives undefined, which the caller's try does not see; the same with the
+// records run one at a time.
 #include <string>
 #include <vector>
 
@@ -13,12 +14,14 @@
 #include "extensions/interpreter/vm/Vm_Program.h"
 
 namespace literal_calls_test {
-// The threads current when test_current ran, in order. A builtin the
-// binding does not list runs under a self and an other: the comparator,
-// which array_sort calls with no other, calls it from a with.
-std::vector<const vrs_thread*> s_current;
+// The call stacks of the running thread when test_current ran, in order.
+// A builtin the binding does not list runs under a self and an other: the
+// comparator, which array_sort calls with no other, calls it from a with.
+std::vector<std::string> s_current;
 QZ_BUILTIN(F_test_current) {
-  s_current.push_back(Tess().vrs_thread_current);
+  const vrs_thread* running = Tess().vrs_thread_current;
+  const CTessValue sites = running ? running->h_get_callstack() : CTessValue::NewArray(0);
+  s_current.push_back(std::to_string(sites.Get().arr->m_length) + " " + Show(sites));
   RValue_SetReal(&result, argc > 0 ? args[0].real + 1 : 0);
 }
 
@@ -57,14 +60,17 @@ class LiteralCallsTest : public TessletAllBuiltinsTest {
     return {Show(thread->h_result), capture.captured, thread.get()};
   }
 
-  // test_current's first call was the program's own; each later one ran on
-  // a literal's thread.
+  // test_current's first call was the program's own; each later one ran in
+  // a literal's body, whose call stack is its own one frame (none of its
+  // callers'), and the failure's line names its own site only.
   static void ExpectEachCallOnItsOwnThread(const CRun& run) {
-    EXPECT_EQ(s_current[0], run.main) << "the program's own run";
-    for (size_t i = 1; i < s_current.size(); ++i) {
-      EXPECT_NE(s_current[i], run.main) << "call " << i << " runs on the callee's thread";
-      EXPECT_NE(s_current[i], nullptr);
-    }
+    EXPECT_EQ(s_current[0].substr(0, 2), "1 ") << "the program's own run: " << s_current[0];
+    for (size_t i = 1; i < s_current.size(); ++i)
+      EXPECT_EQ(s_current[i].substr(0, 2), "1 ") << "call " << i << " sees " << s_current[i];
+    const size_t error = run.log.find("Runtime error: ");
+    ASSERT_NE(error, std::string::npos) << run.log;
+    const size_t end = run.log.find('\n', run.log.find(" called from ", error));
+    EXPECT_EQ(run.log.find(" called from ", end), std::string::npos) << "the body's own site only: " << run.log;
   }
 };
 

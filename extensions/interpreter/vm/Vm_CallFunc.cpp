@@ -255,13 +255,8 @@ CEnumValue* vm_group_call_on_call_script_id(vrs_thread* thread, CEnumValue* acti
   const CTessValue callee(stack.At(at));
   CVmLiteralCallee literal;
   if (n >= 0 && n < VM_CALL_ARGUMENT_LIMIT && vm_group_call_literal_callee(*thread, callee.Get(), &literal)) {
-    // The arguments where they lie: the body's frame copies them.
-    RValue* args[VM_CALL_ARGUMENT_LIMIT];
-    for (int32_t i = 0; i < n; ++i) args[i] = &stack.Slot(at + 1 + i);
-    ScopedRValue out;
-    vm_group_call_on_func_literal_lf(literal.context, literal.other, out.value(), n, args);
-    drop.Now();
-    return vm_group_call_literal_finish(*thread, out.value());
+    drop.count = 0;  // the call drops them
+    return vm_group_call_literal_call(*thread, literal, n, 1);
   }
   return vm_group_call_call_value(thread, action, callee.Get(), stack.Args(), at + 1, n);
 }

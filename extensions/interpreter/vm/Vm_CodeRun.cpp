@@ -15,6 +15,7 @@
 #include "extensions/interpreter/vm/Vm_HandlerKit.h"
 #include "extensions/interpreter/vm/Vm_Handlers.h"
 #include "extensions/interpreter/vm/Vm_InPlace.h"
+#include "extensions/interpreter/vm/Vm_LiteralFrame.h"
 #include "extensions/interpreter/vm/Vm_LoopSteps.h"
 #include "extensions/interpreter/vm/Vm_OpTable.h"
 #include "extensions/interpreter/vm/Vm_StepBudget.h"
@@ -59,6 +60,7 @@ bool Take(const vrs_thread& thread, CAt& at) {
 // its offset in *pc; false when the record loop takes it on.
 [[gnu::noinline, gnu::flatten]] bool ReturnFrom(vrs_thread& thread, CAt& at, int32_t* pc) {
   vm_loop_end_list(thread, *at.scope);
+  vm_group_call_literal_leave(*at.scope);
   vm_group_call_return(thread);
   return Take(thread, at) && EntryOf(at.scope->h_offset, at.n, pc);
 }
@@ -383,7 +385,10 @@ L_CALL_FIELD : {
     QZ_VM_RECORD();
   if (r == tables.error || vm_loop_in_error(thread, tables)) return ECodeStop::Stopped;
   vm_collect_point(state);
-  ++pc;
+  // The body's frame, when it runs in this loop.
+  if (r == tables.sync_scope && (!Take(thread, at) || !EntryOf(at.scope->h_offset, at.n, &pc)))
+    return ECodeStop::Records;
+  if (r != tables.sync_scope) ++pc;
   QZ_VM_NEXT();
 }
 

@@ -27,6 +27,8 @@
 #include "extensions/interpreter/vm/Vm_FieldCache.h"
 #include "extensions/interpreter/vm/Vm_FuncLiteral.h"
 #include "extensions/interpreter/vm/Vm_Handlers.h"
+#include "extensions/interpreter/vm/Vm_Init.h"
+#include "extensions/interpreter/vm/Vm_LiteralFrame.h"
 #include "extensions/interpreter/vm/Vm_Program.h"
 
 namespace {
@@ -153,38 +155,77 @@ CEnumValue* vm_group_call_on_func_literal(vrs_thread* thread, CEnumValue* action
 }
 
 namespace {
-// The body the context names, run with *self_value (the context's
-// "tess:self" when null) as the call's self and other as its other.
-RValue* RunLiteral(const RValue& context, const RValue* self_value, QZObjectBase* other, RValue* result, int argc,
-                   RValue** args) {
-  RValue_SetUndefined(result);
+// The steps of a call before its body runs: the program the context names
+// (a released or broken one's line logged: null), the call defaults set
+// (*self_value, the context's "tess:self" when null, and other), and the
+// body's script in *program, null when the program has none.
+const vrs_script* Prepare(const RValue& context, const RValue* self_value, QZObjectBase* other,
+                          vrs_program** program) {
   // What the builtin answers for keys that are not read in place.
   CTessValue held[4];
   const RValue* function = nullptr;
   std::string name;
-  vrs_program* program = ProgramOf(context, held, &function, &name);
+  *program = ProgramOf(context, held, &function, &name);
   // A released program keeps no code to run.
-  if (!program || program->h_is_destroyed()) {
+  if (!*program || (*program)->h_is_destroyed()) {
     tess_log("Trying to call a broken Tesslet program " + name + ", returning undefined", RValue_MakeReal(2));
-    return result;
+    return nullptr;
   }
   CTessState& state = Tess();
   state.tess_custom_self.Set(self_value ? *self_value : Read(context, kSelfKey, &held[kSelfKey]));
   state.tess_custom_other.Set(ObjectValue(other));
   if (!function) function = &Read(context, kFunctionKey, &held[kFunctionKey]);
-  // The arguments in a spare array, which the call gives back when it ends.
   std::string text;
-  vrs_thread_ref thread = program->h_call_spare(NameOf(*function, text), argc, args);
-  if (!thread) return result;
+  return (*program)->h_find_spare(NameOf(*function, text));
+}
+
+// The body run on a thread of its own into *result: its result when it
+// is done, undefined when it failed (logged) or waits.
+void RunOnThread(vrs_program& program, const vrs_script& script, int argc, RValue** args, RValue* result) {
+  CTessState& state = Tess();
+  // The arguments in a spare array, which the call gives back when it ends.
+  vrs_thread_ref thread = program.h_call_spare(script, argc, args);
   if (vrs_thread_status_is(thread->h_status, state.vrs_thread_status_done)) {
     RValue_Assign(result, thread->h_result.Ptr());
   } else if (vrs_thread_status_is(thread->h_status, state.vrs_thread_status_error)) {
     tess_log("Runtime error: " + thread->h_get_error(), RValue_MakeReal(2));
   }
   vrs_thread_keep(std::move(thread));
+}
+
+// The body the context names, run with *self_value (the context's
+// "tess:self" when null) as the call's self and other as its other.
+RValue* RunLiteral(const RValue& context, const RValue* self_value, QZObjectBase* other, RValue* result, int argc,
+                   RValue** args) {
+  RValue_SetUndefined(result);
+  vrs_program* program = nullptr;
+  if (const vrs_script* script = Prepare(context, self_value, other, &program))
+    RunOnThread(*program, *script, argc, args, result);
   return result;
 }
 }  // namespace
+
+CEnumValue* vm_group_call_literal_call(vrs_thread& thread, const CVmLiteralCallee& callee, int32_t n, int32_t below) {
+  vrs_stack& stack = thread.h_scope->h_stack;
+  const int32_t first = stack.Depth() - n + 1;
+  ScopedRValue out;
+  RValue_SetUndefined(out.value());
+  try {
+    vrs_program* program = nullptr;
+    const vrs_script* script = Prepare(ObjectValue(callee.context), nullptr, callee.other, &program);
+    if (script && vm_group_call_literal_inline(thread, *program))
+      return vm_group_call_literal_enter(thread, *program, *script, n, below);
+    // The arguments where they lie: the body's frame copies them.
+    RValue* args[VM_CALL_ARGUMENT_LIMIT];
+    for (int32_t i = 0; i < n; ++i) args[i] = &stack.Slot(first + i);
+    if (script) RunOnThread(*program, *script, n, args, out.value());
+  } catch (...) {
+    vrs_stack_discard_multi(stack, n + below);
+    throw;
+  }
+  vrs_stack_discard_multi(stack, n + below);
+  return vm_group_call_literal_finish(thread, out.value());
+}
 
 RValue* vm_group_call_on_func_literal_lf(QZObjectBase* self, QZObjectBase* other, RValue* result, int argc,
                                          RValue** args) {

@@ -179,9 +179,16 @@ vrs_thread_ref vrs_program::h_call_v(std::string_view name, const CTessValue& ar
 }
 
 vrs_thread_ref vrs_program::h_call_spare(std::string_view name, int argc, RValue* const* args) {
+  const vrs_script* script = h_find_spare(name);
+  return script ? h_call_spare(*script, argc, args) : nullptr;
+}
+
+const vrs_script* vrs_program::h_find_spare(std::string_view name) {
   vrs_script* const* found = h_script_map.FindFrom(name, &m_spare_entry);
-  if (!found) return nullptr;
-  const vrs_script& script = **found;
+  return found ? *found : nullptr;
+}
+
+vrs_thread_ref vrs_program::h_call_spare(const vrs_script& script, int argc, RValue* const* args) {
   vrs_thread_ref thread = vrs_thread_take(this, script.h_actions.get());
   vm_group_call_fill_frame(*thread->h_scope, script, argc, args);
   thread->h_callback = h_callback;

@@ -81,6 +81,10 @@ class vrs_program {
   // spare locals: when the script's list ends, both arrays are spares for
   // the next call, as a script call's arrays are.
   vrs_thread_ref h_call_spare(std::string_view name, int argc, RValue* const* args);
+  // The two halves of h_call_spare: the script of that name (null when
+  // there is none), and its run on a new thread as above.
+  const vrs_script* h_find_spare(std::string_view name);
+  vrs_thread_ref h_call_spare(const vrs_script& script, int argc, RValue* const* args);
   // Releases the compiled code, scripts, maps and wait lists; the error,
   // sources, enum array, tag and identity stay. A second call does nothing.
   void h_destroy();
