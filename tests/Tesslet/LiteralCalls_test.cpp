@@ -191,3 +191,54 @@ TEST_F(LiteralCallsTest, AConstructionRunsItsBodyWithTheNewStructAsSelf) {
   }
 }
 }  // namespace literal_calls_test
+
+namespace literal_calls_test {
+// A literal's call seen from inside and after it, whichever way its body
+// runs: its arguments as given (more than declared, fewer padded), its own
+// try, an error inside a script it calls (the error's sites the body's own
+// frames, not its callers'), a failing call inside another one, and the
+// bound on nested runs counting each call (a literal recursing through a
+// global stops at the bound, logged, and the level under it goes on).
+TEST_F(LiteralCallsTest, ACallKeepsItsOwnThreadsArgumentsErrorsAndBound) {
+  const char* code =
+      "function deep(x) { return x + [1]; }\n"
+      "var args = function(a, b) { return string(argument_count) + \":\" + string(a) + \",\" + string(b) + \",\" +\n"
+      "  (argument_count > 2 ? string(argument[2]) : \"-\"); };\n"
+      "var r = args(1) + \" \" + args(1, 2, 3);\n"
+      "var own = function() { try { return 1 + [2]; } catch (e) { return \"own catch\"; } };\n"
+      "r += \" \" + own();\n"
+      "var calls = function(x) { return deep(x); };\n"
+      "try { r += \" \" + string(calls(1)); } catch (e) { r += \" caught\"; }\n"
+      "var outer = function(f) { var v = f(2); return \"outer \" + string(v); };\n"
+      "r += \" \" + outer(calls);\n"
+      "global.down = function(n) { if (n == 0) return 0; var v = global.down(n - 1); return is_undefined(v) ? n : v; };\n"
+      "r += \" \" + string(global.down(300));\n"
+      "return r;";
+  for (const bool records : {false, true}) {
+    SCOPED_TRACE(records ? "the records alone" : "the compact form");
+    Tess().vm_code_off = records;
+    const CRun run = Run(code);
+    EXPECT_EQ(run.result, "2:1,undefined,- 3:1,2,3 own catch undefined outer undefined 46");
+    // Each failure of deep names deep's site and the body's call of it only.
+    size_t at = 0;
+    int failures = 0;
+    while ((at = run.log.find("Runtime error: [error] ", at)) != std::string::npos) {
+      const size_t end = run.log.find("[tess]", at);
+      const std::string line = run.log.substr(at, end == std::string::npos ? std::string::npos : end - at);
+      if (line.find("nested too deeply") == std::string::npos) {
+        EXPECT_NE(line.find("called from main[L1,"), std::string::npos) << line;
+        EXPECT_NE(line.find("called from main[L7,"), std::string::npos) << line;
+        EXPECT_EQ(line.find("main[L8,"), std::string::npos) << line;
+        EXPECT_EQ(line.find("main[L9,"), std::string::npos) << line;
+        EXPECT_EQ(line.find("main[L10,"), std::string::npos) << line;
+        ++failures;
+      }
+      at += 1;
+    }
+    EXPECT_EQ(failures, 2) << run.log;
+    EXPECT_NE(run.log.find("Runtime error: [error] Interpreted calls nested too deeply (256)"), std::string::npos)
+        << run.log;
+    EXPECT_EQ(Tess().vrs_thread_exec_depth, 0);
+  }
+}
+}  // namespace literal_calls_test
