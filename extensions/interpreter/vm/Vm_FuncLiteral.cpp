@@ -155,6 +155,14 @@ CEnumValue* vm_group_call_on_func_literal(vrs_thread* thread, CEnumValue* action
 }
 
 namespace {
+// A call default := value; left as it is when it holds that very object
+// already (a loop's calls of one value give the same self and other).
+void SetDefault(CTessValue& slot, const RValue& value) {
+  const RValue& now = slot.Get();
+  if (RValue_Kind(&value) == RVK_OBJECT && now.kind == value.kind && now.obj == value.obj) return;
+  slot.Set(value);
+}
+
 // The steps of a call before its body runs: the program the context names
 // (a released or broken one's line logged: null), the call defaults set
 // (*self_value, the context's "tess:self" when null, and other), and the
@@ -172,11 +180,11 @@ const vrs_script* Prepare(const RValue& context, const RValue* self_value, QZObj
     return nullptr;
   }
   CTessState& state = Tess();
-  state.tess_custom_self.Set(self_value ? *self_value : Read(context, kSelfKey, &held[kSelfKey]));
-  state.tess_custom_other.Set(ObjectValue(other));
+  SetDefault(state.tess_custom_self, self_value ? *self_value : Read(context, kSelfKey, &held[kSelfKey]));
+  SetDefault(state.tess_custom_other, ObjectValue(other));
   if (!function) function = &Read(context, kFunctionKey, &held[kFunctionKey]);
   std::string text;
-  return (*program)->h_find_spare(NameOf(*function, text));
+  return (*program)->h_find_spare(*function, NameOf(*function, text));
 }
 
 // The body run on a thread of its own into *result: its result when it

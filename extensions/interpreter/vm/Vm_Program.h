@@ -84,6 +84,9 @@ class vrs_program {
   // The two halves of h_call_spare: the script of that name (null when
   // there is none), and its run on a new thread as above.
   const vrs_script* h_find_spare(std::string_view name);
+  // The same for a name given as a value (its text as the map's key): the
+  // script a string value's very characters found lately, else as above.
+  const vrs_script* h_find_spare(const RValue& name, std::string_view text);
   vrs_thread_ref h_call_spare(const vrs_script& script, int argc, RValue* const* args);
   // Releases the compiled code, scripts, maps and wait lists; the error,
   // sources, enum array, tag and identity stay. A second call does nothing.
@@ -118,6 +121,17 @@ class vrs_program {
   // The entry of h_script_map that h_call_spare found last (a function
   // literal's calls name the same script each time): a guess it checks.
   size_t m_spare_entry = 0;
+  // The scripts the last few name strings found (function literals' calls
+  // name a few scripts over and over), each string held so that its
+  // characters are not another string's later; the map never changes
+  // after the build, and a released program is not asked.
+  struct CSpareName {
+    CTessValue name;
+    const vrs_script* script = nullptr;
+  };
+  static constexpr size_t kSpareNames = 4;
+  CSpareName m_spare_names[kSpareNames];
+  size_t m_spare_next = 0;
 
   // False (with the error recorded) when a script cannot be registered.
   bool RegisterScripts(const vrs_builder& builder, const std::string& main);
