@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "Files/Code/CScriptRef.h"
 #include "Files/Code/Code_Function.h"
 #include "Files/Debug/Console/Debug_Console.h"
 #include "Files/GC/GC.h"
@@ -31,12 +32,34 @@ QZ_BUILTIN(F_test_collect) {
   RValue_SetReal(&result, 0);
 }
 
+// test_context_set(f, key, value): the key of the context struct that the
+// literal's value f is bound to := value, as compiled game code can write it.
+QZ_BUILTIN(F_test_context_set) {
+  RValue_SetReal(&result, 0);
+  if (argc < 3 || RValue_Kind(&args[0]) != RVK_OBJECT || args[0].obj->m_objectKind != OBJECT_KIND_SCRIPTREF) return;
+  ScopedRValue context;
+  RValue_SetObject(context.value(), static_cast<const CScriptRef*>(args[0].obj)->BoundSelf());
+  Tess_CallBuiltin("variable_struct_set", {*context.value(), args[1], args[2]});
+}
+
+// test_name_of(f): the "tess:function" of f's context.
+QZ_BUILTIN(F_test_name_of) {
+  RValue_SetUndefined(&result);
+  if (argc < 1 || RValue_Kind(&args[0]) != RVK_OBJECT || args[0].obj->m_objectKind != OBJECT_KIND_SCRIPTREF) return;
+  ScopedRValue context;
+  RValue_SetObject(context.value(), static_cast<const CScriptRef*>(args[0].obj)->BoundSelf());
+  CTessValue name = Tess_CallBuiltin("variable_struct_get", {*context.value(), CTessValue::String("tess:function").Get()});
+  RValue_Assign(&result, name.Ptr());
+}
+
 class LiteralCallsTest : public TessletAllBuiltinsTest {
  protected:
   void RegisterBuiltins() override {
     TessletAllBuiltinsTest::RegisterBuiltins();
     Function_Add("test_current", F_test_current, -1, 0);
     Function_Add("test_collect", F_test_collect, 0, 0);
+    Function_Add("test_context_set", F_test_context_set, 3, 0);
+    Function_Add("test_name_of", F_test_name_of, 1, 0);
   }
 
   struct CRun {
@@ -239,6 +262,37 @@ TEST_F(LiteralCallsTest, ACallKeepsItsOwnThreadsArgumentsErrorsAndBound) {
     EXPECT_NE(run.log.find("Runtime error: [error] Interpreted calls nested too deeply (256)"), std::string::npos)
         << run.log;
     EXPECT_EQ(Tess().vrs_thread_exec_depth, 0);
+  }
+}
+}  // namespace literal_calls_test
+
+namespace literal_calls_test {
+// What a call reads of its value's context follows every write to it and
+// every layout at one site: a new "tess:function" (another body's name) and
+// "tess:self" written between two calls of one value, a context grown by
+// many keys (its cells elsewhere in its map), and values of both layouts
+// called in turn at the same site, through a variable and a struct's field.
+TEST_F(LiteralCallsTest, ACallFollowsWritesToItsContextAndItsLayouts) {
+  const char* code =
+      "var f = method({ tag : \"a\" }, function() { return \"f\" + self.tag; });\n"
+      "var g = function() { return \"g\" + string(self.tag); };\n"
+      "self.tag = \"m\";\n"
+      "var r = f() + g();\n"
+      "test_context_set(f, \"tess:function\", test_name_of(g));\n"
+      "r += \" \" + f();\n"
+      "test_context_set(f, \"tess:self\", { tag : \"b\" });\n"
+      "var s = { m : f };\n"
+      "r += \" \" + f() + s.m();\n"
+      "var h = function() { return \"h\" + string(self.tag); };\n"
+      "for (var i = 0; i < 12; i++) test_context_set(h, \"k\" + string(i), i);\n"
+      "var fs = [f, h, g, h, f];\n"
+      "r += \" \";\n"
+      "for (var i = 0; i < 5; i++) { s.m = fs[i]; r += fs[i]() + s.m(); }\n"
+      "return r;";
+  for (const bool records : {false, true}) {
+    SCOPED_TRACE(records ? "the records alone" : "the compact form");
+    Tess().vm_code_off = records;
+    EXPECT_EQ(Run(code).result, "fagm ga gbgb gbgbhmhmgmgmhmhmgbgb");
   }
 }
 }  // namespace literal_calls_test

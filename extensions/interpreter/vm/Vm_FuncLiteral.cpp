@@ -68,6 +68,37 @@ const RValue& Read(const RValue& object, ELiteralKey key, CTessValue* held) {
   return held->Get();
 }
 
+// The context's cells of the four keys as Read would find them in place,
+// in one pass over its map while the keys' caches are current: its own
+// readable cell at a cached place, or undefined for a key that no struct
+// has (no variable id); null for the rest, which Read then finds.
+struct CContextCells {
+  const RValue* at[4] = {};
+};
+CContextCells CachedCells(const RValue& context) {
+  CContextCells cells;
+  QZObjectBase* object = vm_field_struct(context);
+  const CVariableMap* map = object ? object->m_variableMap : nullptr;
+  if (!map) return cells;
+  const CTessState& state = Tess();
+  for (int key = kSelfKey; key <= kFunctionKey; ++key) {
+    const CVmFieldCache& cache = state.vm_group_call_literal_cells[key];
+    if (cache.names != g_VariableNamesGeneration || cache.builtins != g_BuiltinFunctionsGeneration) continue;
+    if (cache.id < 0) {
+      cells.at[key] = &g_UndefinedValue;
+      continue;
+    }
+    const RValue* cell = vm_field_cached_cell(*map, cache);
+    if (cell && vm_field_readable(*cell)) cells.at[key] = cell;
+  }
+  return cells;
+}
+
+// Read, through the cells found in one pass first.
+const RValue& ReadFrom(const CContextCells& cells, const RValue& object, ELiteralKey key, CTessValue* held) {
+  return cells.at[key] ? *cells.at[key] : Read(object, key, held);
+}
+
 CTessValue Get(const RValue& object, ELiteralKey key) {
   CTessValue held;
   return CTessValue(Read(object, key, &held));
@@ -110,8 +141,9 @@ CTessValue BoundTo(QZObjectBase* self) {
 // The program the context names (null when none is alive), and the name
 // its log line uses: the identity, or in the program form the function's
 // name, which *function then names (read in place, as Read reads).
-vrs_program* ProgramOf(const RValue& context, CTessValue* held, const RValue** function, std::string* name) {
-  const RValue& ident = Read(context, kContextKey, &held[kContextKey]);
+vrs_program* ProgramOf(const RValue& context, const CContextCells& cells, CTessValue* held, const RValue** function,
+                       std::string* name) {
+  const RValue& ident = ReadFrom(cells, context, kContextKey, &held[kContextKey]);
   if (RValue_Kind(&ident) != RVK_UNDEFINED) {
     std::string text;
     const std::string_view key = NameOf(ident, text);
@@ -121,9 +153,9 @@ vrs_program* ProgramOf(const RValue& context, CTessValue* held, const RValue** f
     if (!program || program->h_is_destroyed()) *name = key;
     return program;
   }
-  const RValue& serial = Read(context, kProgramKey, &held[kProgramKey]);
+  const RValue& serial = ReadFrom(cells, context, kProgramKey, &held[kProgramKey]);
   if (RValue_Kind(&serial) != RVK_REAL) Tess_Throw(kRebound);
-  *function = &Read(context, kFunctionKey, &held[kFunctionKey]);
+  *function = &ReadFrom(cells, context, kFunctionKey, &held[kFunctionKey]);
   vrs_program* program = vrs_program_find(serial.real);
   if (!program || program->h_is_destroyed()) {
     std::string text;
@@ -173,16 +205,17 @@ const vrs_script* Prepare(const RValue& context, const RValue* self_value, QZObj
   CTessValue held[4];
   const RValue* function = nullptr;
   std::string name;
-  *program = ProgramOf(context, held, &function, &name);
+  const CContextCells cells = CachedCells(context);
+  *program = ProgramOf(context, cells, held, &function, &name);
   // A released program keeps no code to run.
   if (!*program || (*program)->h_is_destroyed()) {
     tess_log("Trying to call a broken Tesslet program " + name + ", returning undefined", RValue_MakeReal(2));
     return nullptr;
   }
   CTessState& state = Tess();
-  SetDefault(state.tess_custom_self, self_value ? *self_value : Read(context, kSelfKey, &held[kSelfKey]));
+  SetDefault(state.tess_custom_self, self_value ? *self_value : ReadFrom(cells, context, kSelfKey, &held[kSelfKey]));
   SetDefault(state.tess_custom_other, ObjectValue(other));
-  if (!function) function = &Read(context, kFunctionKey, &held[kFunctionKey]);
+  if (!function) function = &ReadFrom(cells, context, kFunctionKey, &held[kFunctionKey]);
   std::string text;
   return (*program)->h_find_spare(*function, NameOf(*function, text));
 }
