@@ -201,11 +201,25 @@ void SetDefault(CTessValue& slot, const RValue& value) {
 // body's script in *program, null when the program has none.
 const vrs_script* Prepare(const RValue& context, const RValue* self_value, QZObjectBase* other,
                           vrs_program** program) {
+  const CContextCells cells = CachedCells(context);
+  // The program form as the literal's instruction makes it, every cell in
+  // place and the program alive: nothing to hold, nothing to log.
+  const RValue* const* at = cells.at;
+  if (at[kContextKey] && RValue_Kind(at[kContextKey]) == RVK_UNDEFINED && at[kProgramKey] &&
+      RValue_Kind(at[kProgramKey]) == RVK_REAL && at[kFunctionKey] && (self_value || at[kSelfKey])) {
+    vrs_program* found = vrs_program_find(at[kProgramKey]->real);
+    if (found && !found->h_is_destroyed()) {
+      CTessState& state = Tess();
+      SetDefault(state.tess_custom_self, self_value ? *self_value : *at[kSelfKey]);
+      SetDefault(state.tess_custom_other, ObjectValue(other));
+      *program = found;
+      return found->h_find_spare(*at[kFunctionKey]);
+    }
+  }
   // What the builtin answers for keys that are not read in place.
   CTessValue held[4];
   const RValue* function = nullptr;
   std::string name;
-  const CContextCells cells = CachedCells(context);
   *program = ProgramOf(context, cells, held, &function, &name);
   // A released program keeps no code to run.
   if (!*program || (*program)->h_is_destroyed()) {
@@ -216,8 +230,7 @@ const vrs_script* Prepare(const RValue& context, const RValue* self_value, QZObj
   SetDefault(state.tess_custom_self, self_value ? *self_value : ReadFrom(cells, context, kSelfKey, &held[kSelfKey]));
   SetDefault(state.tess_custom_other, ObjectValue(other));
   if (!function) function = &ReadFrom(cells, context, kFunctionKey, &held[kFunctionKey]);
-  std::string text;
-  return (*program)->h_find_spare(*function, NameOf(*function, text));
+  return (*program)->h_find_spare(*function);
 }
 
 // The body run on a thread of its own into *result: its result when it

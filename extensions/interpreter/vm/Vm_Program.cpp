@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "Files/Code/RefCountedString.h"
+
 #include "extensions/interpreter/ast/Ast_Kinds.h"
 #include "extensions/interpreter/compiler/Compiler_Run.h"
 #include "extensions/interpreter/core/Core_State.h"
@@ -188,11 +190,11 @@ const vrs_script* vrs_program::h_find_spare(std::string_view name) {
   return found ? *found : nullptr;
 }
 
-const vrs_script* vrs_program::h_find_spare(const RValue& name, std::string_view text) {
-  if (RValue_Kind(&name) != RVK_STRING) return h_find_spare(text);
+const vrs_script* vrs_program::h_find_spare(const RValue& name) {
+  if (RValue_Kind(&name) != RVK_STRING) return h_find_spare(Tess_ValueText(name));
   for (const CSpareName& spare : m_spare_names)
     if (spare.script && spare.name.Get().str == name.str) return spare.script;
-  const vrs_script* script = h_find_spare(text);
+  const vrs_script* script = h_find_spare(std::string_view(RValue_GetCString(&name)));
   if (!script) return nullptr;
   CSpareName& spare = m_spare_names[m_spare_next];
   m_spare_next = (m_spare_next + 1) % kSpareNames;

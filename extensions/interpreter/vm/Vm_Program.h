@@ -86,7 +86,7 @@ class vrs_program {
   const vrs_script* h_find_spare(std::string_view name);
   // The same for a name given as a value (its text as the map's key): the
   // script a string value's very characters found lately, else as above.
-  const vrs_script* h_find_spare(const RValue& name, std::string_view text);
+  const vrs_script* h_find_spare(const RValue& name);
   vrs_thread_ref h_call_spare(const vrs_script& script, int argc, RValue* const* args);
   // Releases the compiled code, scripts, maps and wait lists; the error,
   // sources, enum array, tag and identity stay. A second call does nothing.
