@@ -66,6 +66,7 @@ class LiteralCallsTest : public TessletAllBuiltinsTest {
     std::string result;
     std::string log;  // the debug output
     const vrs_thread* main = nullptr;
+    std::string error_at;  // where the program's own thread's last error was, "?" for none
   };
   CRun Run(const char* code) {
     // Self and other a struct, as tesslet-run gives them (a literal's call
@@ -80,7 +81,7 @@ class LiteralCallsTest : public TessletAllBuiltinsTest {
     EXPECT_TRUE(program.h_is_ready) << program.h_error_text.value_or("");
     vrs_thread_ref thread = program.h_call_v("main", CTessValue::NewArray());
     EXPECT_EQ(thread->h_error_text, "");
-    return {Show(thread->h_result), capture.captured, thread.get()};
+    return {Show(thread->h_result), capture.captured, thread.get(), thread->h_get_error_ptr()};
   }
 
   // test_current's first call was the program's own; each later one ran in
@@ -242,6 +243,7 @@ TEST_F(LiteralCallsTest, ACallKeepsItsOwnThreadsArgumentsErrorsAndBound) {
     Tess().vm_code_off = records;
     const CRun run = Run(code);
     EXPECT_EQ(run.result, "2:1,undefined,- 3:1,2,3 own catch undefined outer undefined 46");
+    EXPECT_EQ(run.error_at, "?") << "the calls' errors, caught or not, were theirs";
     // Each failure of deep names deep's site and the body's call of it only.
     size_t at = 0;
     int failures = 0;

@@ -60,7 +60,7 @@ bool Take(const vrs_thread& thread, CAt& at) {
 // its offset in *pc; false when the record loop takes it on.
 [[gnu::noinline, gnu::flatten]] bool ReturnFrom(vrs_thread& thread, CAt& at, int32_t* pc) {
   vm_loop_end_list(thread, *at.scope);
-  vm_group_call_literal_leave(*at.scope);
+  vm_group_call_literal_leave(thread, *at.scope);
   vm_group_call_return(thread);
   return Take(thread, at) && EntryOf(at.scope->h_offset, at.n, pc);
 }

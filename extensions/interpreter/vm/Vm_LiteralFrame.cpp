@@ -18,6 +18,7 @@ namespace {
 vrs_thread_scope_ref Detach(vrs_thread& thread, vrs_thread_scope& mark) {
   vrs_thread_scope_ref caller = std::move(mark.h_next);
   mark.h_literal = false;
+  thread.h_error_pos = mark.h_literal_error_pos;
   vrs_thread_scope_ref frames = std::move(thread.h_scope);
   thread.h_scope = std::move(caller);
   --Tess().vrs_thread_exec_depth;
@@ -30,8 +31,7 @@ bool vm_group_call_literal_inline(const vrs_thread& thread, const vrs_program& p
   // The running thread, whose loop takes the frame on; a thread that holds
   // an error's text keeps it, which the call's own error would overwrite.
   return state.vrs_thread_current == &thread && !state.vrs_thread_allow_exceptions && !program.h_callback &&
-         state.vrs_thread_exec_depth < state.vrs_thread_exec_depth_limit && thread.h_error_text.empty() &&
-         !thread.h_error_pos;
+         state.vrs_thread_exec_depth < state.vrs_thread_exec_depth_limit && thread.h_error_text.empty();
 }
 
 CEnumValue* vm_group_call_literal_enter(vrs_thread& thread, vrs_program& program, const vrs_script& script,
@@ -45,6 +45,7 @@ CEnumValue* vm_group_call_literal_enter(vrs_thread& thread, vrs_program& program
   frame->h_program = &program;
   frame->h_recycle = true;
   frame->h_literal = true;
+  frame->h_literal_error_pos = thread.h_error_pos;
   vm_call_take_arguments(frame->h_args, stack, n);
   const RValue& args = frame->h_args.Get();
   const auto count = static_cast<int32_t>(script.h_arguments);
@@ -75,7 +76,6 @@ void vm_group_call_literal_failed(vrs_thread& thread) {
   thread.h_status.SetFromHeld(state.vrs_thread_status_running);
   thread.h_result.SetUndefined();
   thread.h_error_text.clear();
-  thread.h_error_pos = nullptr;
   tess_log("Runtime error: " + text, RValue_MakeReal(2));
 }
 
@@ -87,6 +87,7 @@ bool vm_group_call_literal_wait(vrs_thread& thread, const CTessValue& time) {
   vrs_program* lister = thread.h_scope->h_program;
   vrs_thread_ref waiting = vrs_thread_take(program, mark->h_actions);
   vrs_thread_scope_keep(std::move(waiting->h_scope));
+  waiting->h_error_pos = thread.h_error_pos;
   waiting->h_scope = Detach(thread, *mark);
   waiting->h_status.SetFromHeld(state.vrs_thread_status_waiting);
   waiting->h_wait_time = vm_group_call_is_numeric(time.Get()) ? time : CTessValue::Real(0);

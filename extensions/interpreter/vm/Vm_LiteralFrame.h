@@ -7,7 +7,7 @@
 // thread on the program's wait list, its call stack and its depth bound
 // start at its first frame, and it counts as one run more in the nesting
 // of runs. Only a call nothing else would see as a thread takes this way
-// (no callback, no exceptions let through, nothing already in error).
+// (no callback, no exceptions let through, no error's text pending).
 #pragma once
 
 #include <cstdint>
@@ -39,7 +39,9 @@ void vm_group_call_literal_failed(vrs_thread& thread);
 bool vm_group_call_literal_wait(vrs_thread& thread, const CTessValue& time);
 
 // A scope's list ended and its caller takes over: a mark's call leaves the
-// nesting of runs.
-inline void vm_group_call_literal_leave(const vrs_thread_scope& scope) {
-  if (scope.h_literal) --Tess().vrs_thread_exec_depth;
+// nesting of runs, and the caller has its own last error's position again.
+inline void vm_group_call_literal_leave(vrs_thread& thread, const vrs_thread_scope& scope) {
+  if (!scope.h_literal) return;
+  --Tess().vrs_thread_exec_depth;
+  thread.h_error_pos = scope.h_literal_error_pos;
 }

@@ -58,6 +58,7 @@ struct vrs_thread_scope {
   // (Vm_LiteralFrame.h): the frames above it down to it are the call's own
   // thread as far as anything sees; h_next is the caller.
   bool h_literal = false;
+  vrs_pos* h_literal_error_pos = nullptr;  // the caller's last error position, given back when the call ends
   vrs_thread_scope_ref h_next;
   int32_t h_depth;  // scopes on the chain, this one included
 };

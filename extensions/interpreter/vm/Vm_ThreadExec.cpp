@@ -87,7 +87,7 @@ template <bool kAllow>
       // What h_exec does at a list's end, without leaving the loop.
       vm_loop_end_list(thread, *current);
       scope.reset();
-      vm_group_call_literal_leave(*current);
+      vm_group_call_literal_leave(thread, *current);
       vm_group_call_return(thread);
       current = thread.h_scope.get();
       actions = current->h_actions;
@@ -256,7 +256,7 @@ void vrs_thread::h_exec() {
     // The list is over: the scope ends with the top of its stack, or 0.
     vm_loop_end_list(*this, *scope);
     if (scope->h_next) {
-      vm_group_call_literal_leave(*scope);
+      vm_group_call_literal_leave(*this, *scope);
       vm_group_call_return(*this);
       continue;
     }
