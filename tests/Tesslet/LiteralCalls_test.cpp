@@ -12,6 +12,7 @@
 #include "Files/Debug/Console/Debug_Console.h"
 #include "Files/GC/GC.h"
 #include "Tesslet/TessletTest.h"
+#include "extensions/interpreter/hotreload/HotReload_Programs.h"
 #include "extensions/interpreter/vm/Vm_Program.h"
 
 namespace literal_calls_test {
@@ -295,6 +296,34 @@ TEST_F(LiteralCallsTest, ACallFollowsWritesToItsContextAndItsLayouts) {
     SCOPED_TRACE(records ? "the records alone" : "the compact form");
     Tess().vm_code_off = records;
     EXPECT_EQ(Run(code).result, "fagm ga gbgb gbgbhmhmgmgmhmhmgbgb");
+  }
+}
+}  // namespace literal_calls_test
+
+namespace literal_calls_test {
+// A value made by a program that has an identity runs the newest program
+// of that identity: called in a loop from another program's code before
+// and after the identity's program is replaced (the body of the same name).
+TEST_F(LiteralCallsTest, AnIdentitysValueRunsItsNewestProgram) {
+  auto build = [](const char* code) {
+    auto program = std::make_unique<vrs_program>(std::vector<vrs_source*>{vrs_source::Make("scr_a", code)},
+                                                 EProgramStage::Built);
+    EXPECT_TRUE(program->h_is_ready) << program->h_error_text.value_or("");
+    program->h_tess_ident = CTessValue::String("scr_a");
+    return program;
+  };
+  const char* caller = "var r = \"\";\nfor (var i = 0; i < 3; i++) r += string(global.keep(i));\nreturn r;";
+  for (const bool records : {false, true}) {
+    SCOPED_TRACE(records ? "the records alone" : "the compact form");
+    Tess().vm_code_off = records;
+    std::unique_ptr<vrs_program> first = build("global.keep = function(x) { return \"one\" + string(x); };");
+    tess_tess_map_store("scr_a", first.get());
+    first->h_call_v("scr_a", CTessValue::NewArray());
+    EXPECT_EQ(Run(caller).result, "one0one1one2");
+    std::unique_ptr<vrs_program> second = build("global.other = function(x) { return \"two\" + string(x); };");
+    tess_tess_map_store("scr_a", second.get());
+    EXPECT_EQ(Run(caller).result, "two0two1two2") << "the old value runs the new program's body";
+    EXPECT_TRUE(first->h_is_destroyed()) << "the replaced program is released";
   }
 }
 }  // namespace literal_calls_test
