@@ -37,7 +37,10 @@ class CExecRun {
   }
   ~CExecRun() {
     // The outermost run's end: the spares its calls' frames kept go to the list.
-    if (--m_state.vrs_thread_exec_depth == 0) vrs_thread_scope_give_spares();
+    if (--m_state.vrs_thread_exec_depth == 0) {
+      vrs_thread_scope_give_spares();
+      vm_loop_tables_forget();
+    }
     m_state.vrs_thread_current = m_previous;
   }
   CExecRun(const CExecRun&) = delete;
