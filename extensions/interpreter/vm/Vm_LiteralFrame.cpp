@@ -1,5 +1,6 @@
 #include "extensions/interpreter/vm/Vm_LiteralFrame.h"
 
+#include <string>
 #include <utility>
 
 #include "Files/Code/Array.h"
