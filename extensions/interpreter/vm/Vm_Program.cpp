@@ -180,11 +180,6 @@ vrs_thread_ref vrs_program::h_call_v(std::string_view name, const CTessValue& ar
   return thread;
 }
 
-vrs_thread_ref vrs_program::h_call_spare(std::string_view name, int argc, RValue* const* args) {
-  const vrs_script* script = h_find_spare(name);
-  return script ? h_call_spare(*script, argc, args) : nullptr;
-}
-
 const vrs_script* vrs_program::h_find_spare(std::string_view name) {
   vrs_script* const* found = h_script_map.FindFrom(name, &m_spare_entry);
   return found ? *found : nullptr;
