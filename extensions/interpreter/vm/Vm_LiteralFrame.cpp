@@ -53,7 +53,7 @@ CEnumValue* vm_group_call_literal_enter(vrs_thread& thread, vrs_program& program
   if (!(RValue_Kind(&args) == RVK_ARRAY && args.arr && args.arr->m_length >= count))
     vrs_value_list_pad_to_size_with_null(args, count);
   vm_call_take_array(frame->h_locals, static_cast<int32_t>(script.h_locals));
-  vrs_stack_discard_multi(stack, below);
+  for (int32_t i = 0; i < below; ++i) vrs_stack_discard(stack);  // the callee (or receiver), one value
   frame->h_next = std::move(thread.h_scope);
   thread.h_scope = std::move(frame);
   ++state.vrs_thread_exec_depth;
