@@ -119,6 +119,10 @@ const CTwin kSort{"sort", nullptr, 2147486588, "sortmain.vrs"};
 // Code nobody tuned for: function values called through variables and
 // fields, fields of structs of many constructors, a struct as a map.
 const CTwin kHigherOrder{"higherorder", nullptr, 167433600, "higherorder.vrs"};
+// Function values of other shapes: handlers and predicates in struct fields
+// of array elements, chains of stages composed in a loop.
+const CTwin kCallbacks{"callbacks", nullptr, 20078003, "callbacks.vrs"};
+const CTwin kPipeline{"pipeline", nullptr, 27357570, "pipeline.vrs"};
 const CTwin kOopSim{"oopsim", nullptr, 1895627000, "oopsim.vrs"};
 const CTwin kRoundRobin{"roundrobin", nullptr, 1075861800, "roundrobin.vrs"};
 const CTwin kExprTree{"exprtree", nullptr, 11779514, "exprtree.vrs"};
@@ -232,6 +236,8 @@ void BM_TessletLua_Spectral(benchmark::State& state) { RunTwins(state, kSpectral
 void BM_TessletLua_BinaryTrees(benchmark::State& state) { RunTwins(state, kBinaryTrees); }
 void BM_TessletLua_Sort(benchmark::State& state) { RunTwins(state, kSort); }
 void BM_TessletLua_HigherOrder(benchmark::State& state) { RunTwins(state, kHigherOrder); }
+void BM_TessletLua_Callbacks(benchmark::State& state) { RunTwins(state, kCallbacks); }
+void BM_TessletLua_Pipeline(benchmark::State& state) { RunTwins(state, kPipeline); }
 void BM_TessletLua_OopSim(benchmark::State& state) { RunTwins(state, kOopSim); }
 void BM_TessletLua_RoundRobin(benchmark::State& state) { RunTwins(state, kRoundRobin); }
 void BM_TessletLua_ExprTree(benchmark::State& state) { RunTwins(state, kExprTree); }
@@ -262,6 +268,8 @@ BENCHMARK(BM_TessletLua_Spectral)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_TessletLua_BinaryTrees)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_TessletLua_Sort)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_TessletLua_HigherOrder)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_TessletLua_Callbacks)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_TessletLua_Pipeline)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_TessletLua_OopSim)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_TessletLua_RoundRobin)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_TessletLua_ExprTree)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -524,6 +524,51 @@ local function wordfreq()
   return words * 1000000 + nkeys * 1000 + best + sum
 end
 
+-- Callbacks (bench/tesslet/callbacks.vrs): closures over small tables for
+-- the method values.
+local function callbacks()
+  local function make_counter(step) local c = { step = step, seen = 0 }; return function(e) c.seen = c.seen + c.step; return c.seen end end
+  local function make_pred(m) local c = { m = m }; return function(e) return e % c.m == 0 end end
+  local function dispatch(bus, e)
+    local fired = 0
+    local n = #bus.handlers
+    for i = 1, n do
+      local h = bus.handlers[i]
+      if h.accepts(e) then fired = fired + h.fire(e) end
+    end
+    return fired
+  end
+  local bus = { handlers = {} }
+  for i = 0, 5 do bus.handlers[i + 1] = { accepts = make_pred(i + 1), fire = make_counter(i + 1) } end
+  local total = 0
+  for e = 0, 39999 do total = total + dispatch(bus, e) % 1000 end
+  return total
+end
+
+-- Pipelines (bench/tesslet/pipeline.vrs): closures for the method values.
+local function pipeline()
+  local function offset(d) return function(x) return x + d end end
+  local function scale(k) return function(x) return x * k end end
+  local function clamp(hi) return function(x) if x > hi then return hi end return x end end
+  local function then_(f, g) return function(x) return g(f(x)) end end
+  local function chain(stages) local c = stages[1]; for i = 2, #stages do c = then_(c, stages[i]) end return c end
+  local function apply_all(a, fn, out) for i = 1, #a do out[i] = fn(a[i]) end return out end
+  local function fold(a, fn, acc) for i = 1, #a do acc = fn(acc, a[i]) end return acc end
+  local a = {}
+  for i = 0, 1999 do a[i + 1] = i % 97 end
+  local out = {}
+  for i = 1, 2000 do out[i] = 0 end
+  local p = chain({ offset(1), scale(3), clamp(200), offset(-5) })
+  local q = chain({ scale(2), offset(7) })
+  local add = function(s, x) return s + x end
+  local total = 0
+  for r = 0, 59 do
+    total = total + fold(apply_all(a, p, out), add, 0)
+    total = total + fold(apply_all(a, q, out), add, r)
+  end
+  return total
+end
+
 local programs = {
   fib = function() return fib(30) end,
   loop = loop,
@@ -548,6 +593,8 @@ local programs = {
   nestedloops = nestedloops,
   csvfields = csvfields,
   wordfreq = wordfreq,
+  callbacks = callbacks,
+  pipeline = pipeline,
 }
 local start = os.clock()
 local result = programs[arg[1]]()

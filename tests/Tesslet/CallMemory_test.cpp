@@ -3,6 +3,7 @@
 // Counted through the collector's table of registered objects and the
 // allocator's held bytes.
 #include <string>
+#include <vector>
 
 #include "Common/RunnerState.h"
 #include "Files/GC/GC.h"
@@ -146,6 +147,32 @@ TEST_F(CallMemoryTest, LargeGarbageIsCollectedByItsBytes) {
     // The step's garbage, the kept arrays and the program's own blocks.
     EXPECT_LT(peak, 3 * kByteStep + 8 * kArrayBytes) << round.count * kArrayBytes << " bytes of arrays made";
   }
+}
+
+// bin_op (a fixture here): its two operands replaced by 99.
+CEnumValue* NinetyNine(vrs_thread* thread, CEnumValue*) {
+  vrs_stack& stack = thread->h_scope->h_stack;
+  vrs_stack_discard_multi(stack, 2);
+  vrs_stack_push(stack, RValue_MakeReal(99));
+  return Tess().vrs_thread_proc_result_ok.get();
+}
+
+// A run nested in another's instruction takes the tables of the outermost
+// run it is nested in, and no other: a handler replaced after an outermost
+// run has ended is the one a later nested run calls (the earlier run's
+// tables could be another state's, made at the same place).
+TEST_F(CallMemoryTest, ANestedRunTakesOnlyTheTablesOfTheRunItIsIn) {
+  EXPECT_EQ(Run("return n + n;", 2).result, "4");
+  std::vector<CActionHandler>& table = Tess().vm_v2_vrs_thread_v2_handlers;
+  const CActionHandler stock = table[VRS_ACTION_BIN_OP];
+  table[VRS_ACTION_BIN_OP] = NinetyNine;
+  CRun nested;
+  {
+    ScopedSwitch<int32_t> outer(Tess().vrs_thread_exec_depth, 1);
+    nested = Run("return n + n;", 2);
+  }
+  table[VRS_ACTION_BIN_OP] = stock;
+  EXPECT_EQ(nested.result, "99");
 }
 
 TEST_F(CallMemoryTest, NoCollectionInsideANestedRun) {

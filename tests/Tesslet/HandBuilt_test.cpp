@@ -122,6 +122,40 @@ TEST_F(HandBuiltTest, AWaitSuspendsTheThreadUntilItRunsAgain) {
   EXPECT_TRUE(vrs_thread_status_is(m_thread->h_status, Tess().vrs_thread_status_done));
 }
 
+// A wait inside a function literal's call (in a script its body calls):
+// the call gives undefined at once and its caller goes on to its end; the
+// call's own frames wait as a thread of their own on the wait list, their
+// call stack theirs alone, and run on from the wait when it runs again.
+TEST_F(HandBuiltTest, AWaitInALiteralsCallGivesUndefinedAndLeavesItsThreadWaiting) {
+  auto wait = [](EMarker, vrs_pos* at) { return vrs_node_wait(at, vrs_node_number(at, CTessValue::Real(3))); };
+  const char* code =
+      "function inner() { here(); show_debug_message(\"inner after\"); return 1; }\n"
+      "var w = function(x) { show_debug_message(\"body \" + string(x)); inner(); show_debug_message(\"body after\"); };\n"
+      "var s = { w : w };\n"
+      "show_debug_message(string(w(1)) + \" \" + string(s.w(2)));\n"
+      "show_debug_message(\"after\");";
+  for (const bool records : {false, true}) {
+    SCOPED_TRACE(records ? "the records alone" : "the compact form");
+    Tess().vm_code_off = records;
+    EXPECT_EQ(Run(code, wait), "body 1\nbody 2\nundefined undefined\nafter\n");
+    EXPECT_TRUE(vrs_thread_status_is(m_thread->h_status, Tess().vrs_thread_status_done));
+    EXPECT_EQ(Tess().vrs_thread_exec_depth, 0);
+    ASSERT_EQ(m_program->h_wait_list.size(), 2u);
+    for (const vrs_thread_ref& waiting : m_program->h_wait_list) {
+      EXPECT_NE(waiting, m_thread);
+      EXPECT_TRUE(vrs_thread_status_is(waiting->h_status, Tess().vrs_thread_status_waiting));
+      EXPECT_EQ(Show(waiting->h_wait_time), "3");
+      const CTessValue sites = waiting->h_get_callstack();
+      ASSERT_EQ(sites.Get().arr->m_length, 2) << Show(sites);
+      EXPECT_EQ(Show(sites).find("main[L1,"), 3u) << Show(sites);
+    }
+    runtime_test::CaptureConsole console;
+    m_program->h_wait_list[0]->h_exec();
+    EXPECT_EQ(console.Text(), "inner after\nbody after\n");
+    EXPECT_TRUE(vrs_thread_status_is(m_program->h_wait_list[0]->h_status, Tess().vrs_thread_status_done));
+  }
+}
+
 TEST_F(HandBuiltTest, InTellsWhetherAStructHasAVariable) {
   const char* code = "var s = {x: 1};\nshow_debug_message(12345);\nhere();";
   // name in target, the target a local's name or a number.

@@ -1,24 +1,29 @@
 // Calls of function literals as compiled programs make them (a method of a
 // struct, a sort's script comparator), which the machine makes directly:
-// the body runs on a thread of its own, the current one while it runs; a
-// failure in it is logged and the call gives undefined, which the caller's
-// try does not see; the same with the records run one at a time.
+// the body runs as a thread of its own (its call stack and its error's
+// call sites its own frames only); a failure in it is logged and the call
+// gives undefined, which the caller's try does not see; the same with the
+// records run one at a time.
 #include <string>
 #include <vector>
 
+#include "Files/Code/CScriptRef.h"
 #include "Files/Code/Code_Function.h"
 #include "Files/Debug/Console/Debug_Console.h"
 #include "Files/GC/GC.h"
 #include "Tesslet/TessletTest.h"
+#include "extensions/interpreter/hotreload/HotReload_Programs.h"
 #include "extensions/interpreter/vm/Vm_Program.h"
 
 namespace literal_calls_test {
-// The threads current when test_current ran, in order. A builtin the
-// binding does not list runs under a self and an other: the comparator,
-// which array_sort calls with no other, calls it from a with.
-std::vector<const vrs_thread*> s_current;
+// The call stacks of the running thread when test_current ran, in order.
+// A builtin the binding does not list runs under a self and an other: the
+// comparator, which array_sort calls with no other, calls it from a with.
+std::vector<std::string> s_current;
 QZ_BUILTIN(F_test_current) {
-  s_current.push_back(Tess().vrs_thread_current);
+  const vrs_thread* running = Tess().vrs_thread_current;
+  const CTessValue sites = running ? running->h_get_callstack() : CTessValue::NewArray(0);
+  s_current.push_back(std::to_string(sites.Get().arr->m_length) + " " + Show(sites));
   RValue_SetReal(&result, argc > 0 ? args[0].real + 1 : 0);
 }
 
@@ -28,18 +33,41 @@ QZ_BUILTIN(F_test_collect) {
   RValue_SetReal(&result, 0);
 }
 
+// test_context_set(f, key, value): the key of the context struct that the
+// literal's value f is bound to := value, as compiled game code can write it.
+QZ_BUILTIN(F_test_context_set) {
+  RValue_SetReal(&result, 0);
+  if (argc < 3 || RValue_Kind(&args[0]) != RVK_OBJECT || args[0].obj->m_objectKind != OBJECT_KIND_SCRIPTREF) return;
+  ScopedRValue context;
+  RValue_SetObject(context.value(), static_cast<const CScriptRef*>(args[0].obj)->BoundSelf());
+  Tess_CallBuiltin("variable_struct_set", {*context.value(), args[1], args[2]});
+}
+
+// test_name_of(f): the "tess:function" of f's context.
+QZ_BUILTIN(F_test_name_of) {
+  RValue_SetUndefined(&result);
+  if (argc < 1 || RValue_Kind(&args[0]) != RVK_OBJECT || args[0].obj->m_objectKind != OBJECT_KIND_SCRIPTREF) return;
+  ScopedRValue context;
+  RValue_SetObject(context.value(), static_cast<const CScriptRef*>(args[0].obj)->BoundSelf());
+  CTessValue name = Tess_CallBuiltin("variable_struct_get", {*context.value(), CTessValue::String("tess:function").Get()});
+  RValue_Assign(&result, name.Ptr());
+}
+
 class LiteralCallsTest : public TessletAllBuiltinsTest {
  protected:
   void RegisterBuiltins() override {
     TessletAllBuiltinsTest::RegisterBuiltins();
     Function_Add("test_current", F_test_current, -1, 0);
     Function_Add("test_collect", F_test_collect, 0, 0);
+    Function_Add("test_context_set", F_test_context_set, 3, 0);
+    Function_Add("test_name_of", F_test_name_of, 1, 0);
   }
 
   struct CRun {
     std::string result;
     std::string log;  // the debug output
     const vrs_thread* main = nullptr;
+    std::string error_at;  // where the program's own thread's last error was, "?" for none
   };
   CRun Run(const char* code) {
     // Self and other a struct, as tesslet-run gives them (a literal's call
@@ -54,17 +82,20 @@ class LiteralCallsTest : public TessletAllBuiltinsTest {
     EXPECT_TRUE(program.h_is_ready) << program.h_error_text.value_or("");
     vrs_thread_ref thread = program.h_call_v("main", CTessValue::NewArray());
     EXPECT_EQ(thread->h_error_text, "");
-    return {Show(thread->h_result), capture.captured, thread.get()};
+    return {Show(thread->h_result), capture.captured, thread.get(), thread->h_get_error_ptr()};
   }
 
-  // test_current's first call was the program's own; each later one ran on
-  // a literal's thread.
+  // test_current's first call was the program's own; each later one ran in
+  // a literal's body, whose call stack is its own one frame (none of its
+  // callers'), and the failure's line names its own site only.
   static void ExpectEachCallOnItsOwnThread(const CRun& run) {
-    EXPECT_EQ(s_current[0], run.main) << "the program's own run";
-    for (size_t i = 1; i < s_current.size(); ++i) {
-      EXPECT_NE(s_current[i], run.main) << "call " << i << " runs on the callee's thread";
-      EXPECT_NE(s_current[i], nullptr);
-    }
+    EXPECT_EQ(s_current[0].substr(0, 2), "1 ") << "the program's own run: " << s_current[0];
+    for (size_t i = 1; i < s_current.size(); ++i)
+      EXPECT_EQ(s_current[i].substr(0, 2), "1 ") << "call " << i << " sees " << s_current[i];
+    const size_t error = run.log.find("Runtime error: ");
+    ASSERT_NE(error, std::string::npos) << run.log;
+    const size_t end = run.log.find('\n', run.log.find(" called from ", error));
+    EXPECT_EQ(run.log.find(" called from ", end), std::string::npos) << "the body's own site only: " << run.log;
   }
 };
 
@@ -208,6 +239,117 @@ TEST_F(LiteralCallsTest, AConstructionLeavesTheStackAsItFoundItWhicheverWayItEnd
     const CRun run = Run(code);
     EXPECT_EQ(run.result, "23105 100 101 caught caught -1 15");
     EXPECT_NE(run.log.find("Runtime error: [error] no 3"), std::string::npos) << run.log;
+  }
+}
+}  // namespace literal_calls_test
+
+namespace literal_calls_test {
+// A literal's call seen from inside and after it, whichever way its body
+// runs: its arguments as given (more than declared, fewer padded), its own
+// try, an error inside a script it calls (the error's sites the body's own
+// frames, not its callers'), a failing call inside another one, and the
+// bound on nested runs counting each call (a literal recursing through a
+// global stops at the bound, logged, and the level under it goes on).
+TEST_F(LiteralCallsTest, ACallKeepsItsOwnThreadsArgumentsErrorsAndBound) {
+  const char* code =
+      "function deep(x) { return x + [1]; }\n"
+      "var args = function(a, b) { return string(argument_count) + \":\" + string(a) + \",\" + string(b) + \",\" +\n"
+      "  (argument_count > 2 ? string(argument[2]) : \"-\"); };\n"
+      "var r = args(1) + \" \" + args(1, 2, 3);\n"
+      "var own = function() { try { return 1 + [2]; } catch (e) { return \"own catch\"; } };\n"
+      "r += \" \" + own();\n"
+      "var calls = function(x) { return deep(x); };\n"
+      "try { r += \" \" + string(calls(1)); } catch (e) { r += \" caught\"; }\n"
+      "var outer = function(f) { var v = f(2); return \"outer \" + string(v); };\n"
+      "r += \" \" + outer(calls);\n"
+      "global.down = function(n) { if (n == 0) return 0; var v = global.down(n - 1); return is_undefined(v) ? n : v; };\n"
+      "r += \" \" + string(global.down(300));\n"
+      "return r;";
+  for (const bool records : {false, true}) {
+    SCOPED_TRACE(records ? "the records alone" : "the compact form");
+    Tess().vm_code_off = records;
+    const CRun run = Run(code);
+    EXPECT_EQ(run.result, "2:1,undefined,- 3:1,2,3 own catch undefined outer undefined 46");
+    EXPECT_EQ(run.error_at, "?") << "the calls' errors, caught or not, were theirs";
+    // Each failure of deep names deep's site and the body's call of it only.
+    size_t at = 0;
+    int failures = 0;
+    while ((at = run.log.find("Runtime error: [error] ", at)) != std::string::npos) {
+      const size_t end = run.log.find("[tess]", at);
+      const std::string line = run.log.substr(at, end == std::string::npos ? std::string::npos : end - at);
+      if (line.find("nested too deeply") == std::string::npos) {
+        EXPECT_NE(line.find("called from main[L1,"), std::string::npos) << line;
+        EXPECT_NE(line.find("called from main[L7,"), std::string::npos) << line;
+        EXPECT_EQ(line.find("main[L8,"), std::string::npos) << line;
+        EXPECT_EQ(line.find("main[L9,"), std::string::npos) << line;
+        EXPECT_EQ(line.find("main[L10,"), std::string::npos) << line;
+        ++failures;
+      }
+      at += 1;
+    }
+    EXPECT_EQ(failures, 2) << run.log;
+    EXPECT_NE(run.log.find("Runtime error: [error] Interpreted calls nested too deeply (256)"), std::string::npos)
+        << run.log;
+    EXPECT_EQ(Tess().vrs_thread_exec_depth, 0);
+  }
+}
+}  // namespace literal_calls_test
+
+namespace literal_calls_test {
+// What a call reads of its value's context follows every write to it and
+// every layout at one site: a new "tess:function" (another body's name) and
+// "tess:self" written between two calls of one value, a context grown by
+// many keys (its cells elsewhere in its map), and values of both layouts
+// called in turn at the same site, through a variable and a struct's field.
+TEST_F(LiteralCallsTest, ACallFollowsWritesToItsContextAndItsLayouts) {
+  const char* code =
+      "var f = method({ tag : \"a\" }, function() { return \"f\" + self.tag; });\n"
+      "var g = function() { return \"g\" + string(self.tag); };\n"
+      "self.tag = \"m\";\n"
+      "var r = f() + g();\n"
+      "test_context_set(f, \"tess:function\", test_name_of(g));\n"
+      "r += \" \" + f();\n"
+      "test_context_set(f, \"tess:self\", { tag : \"b\" });\n"
+      "var s = { m : f };\n"
+      "r += \" \" + f() + s.m();\n"
+      "var h = function() { return \"h\" + string(self.tag); };\n"
+      "for (var i = 0; i < 12; i++) test_context_set(h, \"k\" + string(i), i);\n"
+      "var fs = [f, h, g, h, f];\n"
+      "r += \" \";\n"
+      "for (var i = 0; i < 5; i++) { s.m = fs[i]; r += fs[i]() + s.m(); }\n"
+      "return r;";
+  for (const bool records : {false, true}) {
+    SCOPED_TRACE(records ? "the records alone" : "the compact form");
+    Tess().vm_code_off = records;
+    EXPECT_EQ(Run(code).result, "fagm ga gbgb gbgbhmhmgmgmhmhmgbgb");
+  }
+}
+}  // namespace literal_calls_test
+
+namespace literal_calls_test {
+// A value made by a program that has an identity runs the newest program
+// of that identity: called in a loop from another program's code before
+// and after the identity's program is replaced (the body of the same name).
+TEST_F(LiteralCallsTest, AnIdentitysValueRunsItsNewestProgram) {
+  auto build = [](const char* code) {
+    auto program = std::make_unique<vrs_program>(std::vector<vrs_source*>{vrs_source::Make("scr_a", code)},
+                                                 EProgramStage::Built);
+    EXPECT_TRUE(program->h_is_ready) << program->h_error_text.value_or("");
+    program->h_tess_ident = CTessValue::String("scr_a");
+    return program;
+  };
+  const char* caller = "var r = \"\";\nfor (var i = 0; i < 3; i++) r += string(global.keep(i));\nreturn r;";
+  for (const bool records : {false, true}) {
+    SCOPED_TRACE(records ? "the records alone" : "the compact form");
+    Tess().vm_code_off = records;
+    std::unique_ptr<vrs_program> first = build("global.keep = function(x) { return \"one\" + string(x); };");
+    tess_tess_map_store("scr_a", first.get());
+    first->h_call_v("scr_a", CTessValue::NewArray());
+    EXPECT_EQ(Run(caller).result, "one0one1one2");
+    std::unique_ptr<vrs_program> second = build("global.other = function(x) { return \"two\" + string(x); };");
+    tess_tess_map_store("scr_a", second.get());
+    EXPECT_EQ(Run(caller).result, "two0two1two2") << "the old value runs the new program's body";
+    EXPECT_TRUE(first->h_is_destroyed()) << "the replaced program is released";
   }
 }
 }  // namespace literal_calls_test

@@ -116,19 +116,12 @@ bool vm_group_call_field_literal(vrs_thread& thread, const CEnumValue* action, c
   if (!cell || !vm_field_readable(*cell) || !vm_group_call_literal_callee(thread, *cell, &callee)) return false;
   // The call of values under the with passes over other and then self:
   // the body runs with the value's context and the current other.
-  const CTessValue function(*cell);  // held while the body runs
-  RValue* args[VM_CALL_ARGUMENT_LIMIT];
-  for (int32_t i = 0; i < n; ++i) args[i] = &stack.Slot(first + i);
-  ScopedRValue out;
+  const CTessValue function(*cell);  // held while the call reads its context
   try {
-    vm_group_call_on_func_literal_lf(callee.context, callee.other, out.value(), n, args);
+    *result = vm_group_call_literal_call(thread, callee, n, 1);
   } catch (const QZVRSException& e) {
-    vrs_stack_discard_multi(stack, n + 1);
     *result = vm_guard_report(&thread, action, e);
-    return true;
   }
-  vrs_stack_discard_multi(stack, n + 1);
-  *result = vm_group_call_literal_finish(thread, out.value());
   return true;
 }
 

@@ -333,18 +333,13 @@ CEnumValue* vm_group_call_on_call_script_id(vrs_thread* thread, CEnumValue* acti
   vrs_stack& stack = thread->h_scope->h_stack;
   const int32_t n = Count(action->ValueAt(1));
   const int32_t at = stack.Depth() - n;
+  // A literal's call drops the callee and the arguments itself, the stack
+  // holding them until then.
+  CVmLiteralCallee literal;
+  if (n >= 0 && n < VM_CALL_ARGUMENT_LIMIT && vm_group_call_literal_callee(*thread, stack.At(at), &literal))
+    return vm_group_call_literal_call(*thread, literal, n, 1);
   CStackDrop drop{stack, n + 1};
   const CTessValue callee(stack.At(at));
-  CVmLiteralCallee literal;
-  if (n >= 0 && n < VM_CALL_ARGUMENT_LIMIT && vm_group_call_literal_callee(*thread, callee.Get(), &literal)) {
-    // The arguments where they lie: the body's frame copies them.
-    RValue* args[VM_CALL_ARGUMENT_LIMIT];
-    for (int32_t i = 0; i < n; ++i) args[i] = &stack.Slot(at + 1 + i);
-    ScopedRValue out;
-    vm_group_call_on_func_literal_lf(literal.context, literal.other, out.value(), n, args);
-    drop.Now();
-    return vm_group_call_literal_finish(*thread, out.value());
-  }
   return vm_group_call_call_value(thread, action, callee.Get(), stack.Args(), at + 1, n);
 }
 

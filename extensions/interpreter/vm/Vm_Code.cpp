@@ -281,14 +281,21 @@ CLoopTables MakeLoopTables(const CTessState& state) {
 
 }  // namespace
 
+namespace {
+// What the outermost run that runs now took, for the runs nested in it.
+struct CTaken {
+  const CTessState* state = nullptr;
+  CLoopTables tables{};
+};
+CTaken g_taken;
+}  // namespace
+
+void vm_loop_tables_forget() { g_taken = CTaken{}; }
+
 CLoopTables vm_loop_tables(CTessState& state) {
   // A run nested in another's instruction (a literal's call, a fork) takes
   // what the outermost run of this state took, while its tables are there.
-  struct CTaken {
-    const CTessState* state = nullptr;
-    CLoopTables tables{};
-  };
-  static CTaken taken;
+  CTaken& taken = g_taken;
   if (state.vrs_thread_exec_depth > 1 && taken.state == &state &&
       taken.tables.handlers == state.vm_v2_vrs_thread_v2_handlers.data() &&
       taken.tables.count == state.vm_v2_vrs_thread_v2_handlers.size() &&

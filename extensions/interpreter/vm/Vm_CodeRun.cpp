@@ -16,6 +16,7 @@
 #include "extensions/interpreter/vm/Vm_HandlerKit.h"
 #include "extensions/interpreter/vm/Vm_Handlers.h"
 #include "extensions/interpreter/vm/Vm_InPlace.h"
+#include "extensions/interpreter/vm/Vm_LiteralFrame.h"
 #include "extensions/interpreter/vm/Vm_LoopSteps.h"
 #include "extensions/interpreter/vm/Vm_OpTable.h"
 #include "extensions/interpreter/vm/Vm_StepBudget.h"
@@ -80,6 +81,7 @@ bool Take(const vrs_thread& thread, CAt& at) {
   RValue result = TakeListResult(ended.h_stack);
   vm_loop_release_with(ended);
   vm_group_call_recycle(ended);
+  vm_group_call_literal_leave(thread, ended);
   vm_group_call_return(thread);
   const bool resumed = Take(thread, at) && EntryOf(at.scope->h_offset, at.n, pc);
 #ifndef QZ_TESSLET_STEP_BUDGET
@@ -430,7 +432,10 @@ L_CALL_FIELD : {
     QZ_VM_RECORD();
   if (r == tables.error || vm_loop_in_error(thread, tables)) return ECodeStop::Stopped;
   vm_collect_point(state);
-  ++pc;
+  // The body's frame, when it runs in this loop.
+  if (r == tables.sync_scope && (!Take(thread, at) || !EntryOf(at.scope->h_offset, at.n, &pc)))
+    return ECodeStop::Records;
+  if (r != tables.sync_scope) ++pc;
   QZ_VM_NEXT();
 }
 

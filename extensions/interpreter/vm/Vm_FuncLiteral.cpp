@@ -27,6 +27,8 @@
 #include "extensions/interpreter/vm/Vm_FieldCache.h"
 #include "extensions/interpreter/vm/Vm_FuncLiteral.h"
 #include "extensions/interpreter/vm/Vm_Handlers.h"
+#include "extensions/interpreter/vm/Vm_Init.h"
+#include "extensions/interpreter/vm/Vm_LiteralFrame.h"
 #include "extensions/interpreter/vm/Vm_Program.h"
 
 namespace {
@@ -64,6 +66,37 @@ const RValue& Read(const RValue& object, ELiteralKey key, CTessValue* held) {
   }
   *held = Tess_CallBuiltin("variable_struct_get", {object, Key(key)});
   return held->Get();
+}
+
+// The context's cells of the four keys as Read would find them in place,
+// in one pass over its map while the keys' caches are current: its own
+// readable cell at a cached place, or undefined for a key that no struct
+// has (no variable id); null for the rest, which Read then finds.
+struct CContextCells {
+  const RValue* at[4] = {};
+};
+CContextCells CachedCells(const RValue& context) {
+  CContextCells cells;
+  QZObjectBase* object = vm_field_struct(context);
+  const CVariableMap* map = object ? object->m_variableMap : nullptr;
+  if (!map) return cells;
+  const CTessState& state = Tess();
+  for (int key = kSelfKey; key <= kFunctionKey; ++key) {
+    const CVmFieldCache& cache = state.vm_group_call_literal_cells[key];
+    if (cache.names != g_VariableNamesGeneration || cache.builtins != g_BuiltinFunctionsGeneration) continue;
+    if (cache.id < 0) {
+      cells.at[key] = &g_UndefinedValue;
+      continue;
+    }
+    const RValue* cell = vm_field_cached_cell(*map, cache);
+    if (cell && vm_field_readable(*cell)) cells.at[key] = cell;
+  }
+  return cells;
+}
+
+// Read, through the cells found in one pass first.
+const RValue& ReadFrom(const CContextCells& cells, const RValue& object, ELiteralKey key, CTessValue* held) {
+  return cells.at[key] ? *cells.at[key] : Read(object, key, held);
 }
 
 CTessValue Get(const RValue& object, ELiteralKey key) {
@@ -108,8 +141,9 @@ CTessValue BoundTo(QZObjectBase* self) {
 // The program the context names (null when none is alive), and the name
 // its log line uses: the identity, or in the program form the function's
 // name, which *function then names (read in place, as Read reads).
-vrs_program* ProgramOf(const RValue& context, CTessValue* held, const RValue** function, std::string* name) {
-  const RValue& ident = Read(context, kContextKey, &held[kContextKey]);
+vrs_program* ProgramOf(const RValue& context, const CContextCells& cells, CTessValue* held, const RValue** function,
+                       std::string* name) {
+  const RValue& ident = ReadFrom(cells, context, kContextKey, &held[kContextKey]);
   if (RValue_Kind(&ident) != RVK_UNDEFINED) {
     std::string text;
     const std::string_view key = NameOf(ident, text);
@@ -119,9 +153,9 @@ vrs_program* ProgramOf(const RValue& context, CTessValue* held, const RValue** f
     if (!program || program->h_is_destroyed()) *name = key;
     return program;
   }
-  const RValue& serial = Read(context, kProgramKey, &held[kProgramKey]);
+  const RValue& serial = ReadFrom(cells, context, kProgramKey, &held[kProgramKey]);
   if (RValue_Kind(&serial) != RVK_REAL) Tess_Throw(kRebound);
-  *function = &Read(context, kFunctionKey, &held[kFunctionKey]);
+  *function = &ReadFrom(cells, context, kFunctionKey, &held[kFunctionKey]);
   vrs_program* program = vrs_program_find(serial.real);
   if (!program || program->h_is_destroyed()) {
     std::string text;
@@ -153,38 +187,99 @@ CEnumValue* vm_group_call_on_func_literal(vrs_thread* thread, CEnumValue* action
 }
 
 namespace {
-// The body the context names, run with *self_value (the context's
-// "tess:self" when null) as the call's self and other as its other.
-RValue* RunLiteral(const RValue& context, const RValue* self_value, QZObjectBase* other, RValue* result, int argc,
-                   RValue** args) {
-  RValue_SetUndefined(result);
+// A call default := value; left as it is when it holds that very object
+// already (a loop's calls of one value give the same self and other).
+void SetDefault(CTessValue& slot, const RValue& value) {
+  const RValue& now = slot.Get();
+  if (RValue_Kind(&value) == RVK_OBJECT && now.kind == value.kind && now.obj == value.obj) return;
+  slot.Set(value);
+}
+
+// The steps of a call before its body runs: the program the context names
+// (a released or broken one's line logged: null), the call defaults set
+// (*self_value, the context's "tess:self" when null, and other), and the
+// body's script in *program, null when the program has none.
+const vrs_script* Prepare(const RValue& context, const RValue* self_value, QZObjectBase* other,
+                          vrs_program** program) {
+  const CContextCells cells = CachedCells(context);
+  // The program form as the literal's instruction makes it, every cell in
+  // place and the program alive: nothing to hold, nothing to log.
+  const RValue* const* at = cells.at;
+  if (at[kContextKey] && RValue_Kind(at[kContextKey]) == RVK_UNDEFINED && at[kProgramKey] &&
+      RValue_Kind(at[kProgramKey]) == RVK_REAL && at[kFunctionKey] && (self_value || at[kSelfKey])) {
+    vrs_program* found = vrs_program_find(at[kProgramKey]->real);
+    if (found && !found->h_is_destroyed()) {
+      CTessState& state = Tess();
+      SetDefault(state.tess_custom_self, self_value ? *self_value : *at[kSelfKey]);
+      SetDefault(state.tess_custom_other, ObjectValue(other));
+      *program = found;
+      return found->h_find_spare(*at[kFunctionKey]);
+    }
+  }
   // What the builtin answers for keys that are not read in place.
   CTessValue held[4];
   const RValue* function = nullptr;
   std::string name;
-  vrs_program* program = ProgramOf(context, held, &function, &name);
+  *program = ProgramOf(context, cells, held, &function, &name);
   // A released program keeps no code to run.
-  if (!program || program->h_is_destroyed()) {
+  if (!*program || (*program)->h_is_destroyed()) {
     tess_log("Trying to call a broken Tesslet program " + name + ", returning undefined", RValue_MakeReal(2));
-    return result;
+    return nullptr;
   }
   CTessState& state = Tess();
-  state.tess_custom_self.Set(self_value ? *self_value : Read(context, kSelfKey, &held[kSelfKey]));
-  state.tess_custom_other.Set(ObjectValue(other));
-  if (!function) function = &Read(context, kFunctionKey, &held[kFunctionKey]);
+  SetDefault(state.tess_custom_self, self_value ? *self_value : ReadFrom(cells, context, kSelfKey, &held[kSelfKey]));
+  SetDefault(state.tess_custom_other, ObjectValue(other));
+  if (!function) function = &ReadFrom(cells, context, kFunctionKey, &held[kFunctionKey]);
+  return (*program)->h_find_spare(*function);
+}
+
+// The body run on a thread of its own into *result: its result when it
+// is done, undefined when it failed (logged) or waits.
+void RunOnThread(vrs_program& program, const vrs_script& script, int argc, RValue** args, RValue* result) {
+  CTessState& state = Tess();
   // The arguments in a spare array, which the call gives back when it ends.
-  std::string text;
-  vrs_thread_ref thread = program->h_call_spare(NameOf(*function, text), argc, args);
-  if (!thread) return result;
+  vrs_thread_ref thread = program.h_call_spare(script, argc, args);
   if (vrs_thread_status_is(thread->h_status, state.vrs_thread_status_done)) {
     RValue_Assign(result, thread->h_result.Ptr());
   } else if (vrs_thread_status_is(thread->h_status, state.vrs_thread_status_error)) {
     tess_log("Runtime error: " + thread->h_get_error(), RValue_MakeReal(2));
   }
   vrs_thread_keep(std::move(thread));
+}
+
+// The body the context names, run with *self_value (the context's
+// "tess:self" when null) as the call's self and other as its other.
+RValue* RunLiteral(const RValue& context, const RValue* self_value, QZObjectBase* other, RValue* result, int argc,
+                   RValue** args) {
+  RValue_SetUndefined(result);
+  vrs_program* program = nullptr;
+  if (const vrs_script* script = Prepare(context, self_value, other, &program))
+    RunOnThread(*program, *script, argc, args, result);
   return result;
 }
 }  // namespace
+
+CEnumValue* vm_group_call_literal_call(vrs_thread& thread, const CVmLiteralCallee& callee, int32_t n, int32_t below) {
+  vrs_stack& stack = thread.h_scope->h_stack;
+  const int32_t first = stack.Depth() - n + 1;
+  ScopedRValue out;
+  RValue_SetUndefined(out.value());
+  try {
+    vrs_program* program = nullptr;
+    const vrs_script* script = Prepare(ObjectValue(callee.context), nullptr, callee.other, &program);
+    if (script && vm_group_call_literal_inline(thread, *program))
+      return vm_group_call_literal_enter(thread, *program, *script, n, below);
+    // The arguments where they lie: the body's frame copies them.
+    RValue* args[VM_CALL_ARGUMENT_LIMIT];
+    for (int32_t i = 0; i < n; ++i) args[i] = &stack.Slot(first + i);
+    if (script) RunOnThread(*program, *script, n, args, out.value());
+  } catch (...) {
+    vrs_stack_discard_multi(stack, n + below);
+    throw;
+  }
+  vrs_stack_discard_multi(stack, n + below);
+  return vm_group_call_literal_finish(thread, out.value());
+}
 
 RValue* vm_group_call_on_func_literal_lf(QZObjectBase* self, QZObjectBase* other, RValue* result, int argc,
                                          RValue** args) {

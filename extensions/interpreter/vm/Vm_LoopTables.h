@@ -96,6 +96,9 @@ const CStockKinds& vm_loop_stock_kinds();
 // are set up before code runs; a run nested in another's instruction takes
 // what the outermost run took).
 CLoopTables vm_loop_tables(CTessState& state);
+// The outermost run ended: what it took is no run's any more (a later
+// state may sit where this one was, its tables and values other ones).
+void vm_loop_tables_forget();
 
 inline CActionHandler vm_loop_handler_of(const CLoopTables& tables, const CEnumValue* action) {
   // A negative index turns into one past any table.

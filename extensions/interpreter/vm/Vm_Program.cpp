@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "Files/Code/RefCountedString.h"
+
 #include "extensions/interpreter/ast/Ast_Kinds.h"
 #include "extensions/interpreter/compiler/Compiler_Run.h"
 #include "extensions/interpreter/core/Core_State.h"
@@ -178,10 +180,25 @@ vrs_thread_ref vrs_program::h_call_v(std::string_view name, const CTessValue& ar
   return thread;
 }
 
-vrs_thread_ref vrs_program::h_call_spare(std::string_view name, int argc, RValue* const* args) {
+const vrs_script* vrs_program::h_find_spare(std::string_view name) {
   vrs_script* const* found = h_script_map.FindFrom(name, &m_spare_entry);
-  if (!found) return nullptr;
-  const vrs_script& script = **found;
+  return found ? *found : nullptr;
+}
+
+const vrs_script* vrs_program::h_find_spare(const RValue& name) {
+  if (RValue_Kind(&name) != RVK_STRING) return h_find_spare(Tess_ValueText(name));
+  for (const CSpareName& spare : m_spare_names)
+    if (spare.script && spare.name.Get().str == name.str) return spare.script;
+  const vrs_script* script = h_find_spare(std::string_view(RValue_GetCString(&name)));
+  if (!script) return nullptr;
+  CSpareName& spare = m_spare_names[m_spare_next];
+  m_spare_next = (m_spare_next + 1) % kSpareNames;
+  spare.name.Set(name);
+  spare.script = script;
+  return script;
+}
+
+vrs_thread_ref vrs_program::h_call_spare(const vrs_script& script, int argc, RValue* const* args) {
   vrs_thread_ref thread = vrs_thread_take(this, script.h_actions.get());
   vm_group_call_fill_frame(*thread->h_scope, script, argc, args);
   thread->h_callback = h_callback;
@@ -195,6 +212,7 @@ void vrs_program::h_destroy() {
   m_destroyed = true;
   for (vrs_script* script : h_script_array) script->h_destroy();
   h_script_array.clear();
+  for (CSpareName& spare : m_spare_names) spare = CSpareName();
   h_script_map.lyre_ds_basic_map_new();
   h_enum_map.lyre_ds_basic_map_new();
   h_macro_map.lyre_ds_basic_map_new();

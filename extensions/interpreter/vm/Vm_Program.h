@@ -77,10 +77,15 @@ class vrs_program {
   // tag; the thread as its run left it, or null without such a script. It
   // does not ask h_is_ready.
   vrs_thread_ref h_call_v(std::string_view name, const CTessValue& args, bool copy = true);
-  // As h_call_v over a copy of the argc arguments in a spare array and
-  // spare locals: when the script's list ends, both arrays are spares for
-  // the next call, as a script call's arrays are.
-  vrs_thread_ref h_call_spare(std::string_view name, int argc, RValue* const* args);
+  // The script of that name (null when there is none), for h_call_spare.
+  const vrs_script* h_find_spare(std::string_view name);
+  // The same for a name given as a value (its text as the map's key): the
+  // script a string value's very characters found lately, else as above.
+  const vrs_script* h_find_spare(const RValue& name);
+  // As h_call_v of the script over a copy of the argc arguments in a spare
+  // array and spare locals: when the script's list ends, both arrays are
+  // spares for the next call, as a script call's arrays are.
+  vrs_thread_ref h_call_spare(const vrs_script& script, int argc, RValue* const* args);
   // Releases the compiled code, scripts, maps and wait lists; the error,
   // sources, enum array, tag and identity stay. A second call does nothing.
   void h_destroy();
@@ -111,9 +116,20 @@ class vrs_program {
 
  private:
   bool m_destroyed = false;
-  // The entry of h_script_map that h_call_spare found last (a function
+  // The entry of h_script_map that h_find_spare found last (a function
   // literal's calls name the same script each time): a guess it checks.
   size_t m_spare_entry = 0;
+  // The scripts the last few name strings found (function literals' calls
+  // name a few scripts over and over), each string held so that its
+  // characters are not another string's later; the map never changes
+  // after the build, and a released program is not asked.
+  struct CSpareName {
+    CTessValue name;
+    const vrs_script* script = nullptr;
+  };
+  static constexpr size_t kSpareNames = 4;
+  CSpareName m_spare_names[kSpareNames];
+  size_t m_spare_next = 0;
 
   // False (with the error recorded) when a script cannot be registered.
   bool RegisterScripts(const vrs_builder& builder, const std::string& main);

@@ -56,6 +56,11 @@ struct vrs_thread_scope {
   vrs_program* h_program = nullptr;  // written by the creator
   bool h_recycle = false;            // its argument and local arrays are spares (a script's call)
   bool h_spares = false;             // they are spares now, emptied, kept for the frame's next call
+  // The first frame of a function literal's call run in its caller's loop
+  // (Vm_LiteralFrame.h): the frames above it down to it are the call's own
+  // thread as far as anything sees; h_next is the caller.
+  bool h_literal = false;
+  vrs_pos* h_literal_error_pos = nullptr;  // the caller's last error position, given back when the call ends
   vrs_thread_scope_ref h_next;
   int32_t h_depth;  // scopes on the chain, this one included
 };
@@ -115,6 +120,7 @@ inline void vrs_thread_scope::Reuse(const CActionList* actions, const RValue& se
   h_program = nullptr;
   h_recycle = false;
   h_spares = false;
+  h_literal = false;
   h_next = std::move(next);
   h_depth = h_next ? h_next->h_depth + 1 : 1;
 }

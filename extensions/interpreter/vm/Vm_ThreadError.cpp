@@ -63,12 +63,16 @@ const vrs_pos* CallSite(const vrs_thread_scope& scope) {
   const CEnumRef& action = (*scope.h_actions)[at];
   return action ? action->Position() : nullptr;
 }
+
+// The frame after q on the thread's own chain: none past a literal call's
+// first frame, whose caller's frames are no part of that call's thread.
+const vrs_thread_scope* OwnNext(const vrs_thread_scope* q) { return q->h_literal ? nullptr : q->h_next.get(); }
 }  // namespace
 
 std::string vrs_thread::h_stack_error(const vrs_pos* pos, const RValue& error) const {
   std::string text = "[error] " + MessagePart(error) + "\n called from " + PosText(pos);
   if (h_scope)
-    for (const vrs_thread_scope* q = h_scope->h_next.get(); q; q = q->h_next.get())
+    for (const vrs_thread_scope* q = OwnNext(h_scope.get()); q; q = OwnNext(q))
       text += "\n called from " + PosText(CallSite(*q));
   return text;
 }
@@ -102,10 +106,10 @@ std::string vrs_thread::h_get_error_ptr() const { return h_error_pos ? h_error_p
 
 CTessValue vrs_thread::h_get_callstack() const {
   int32_t count = 0;
-  for (const vrs_thread_scope* q = h_scope.get(); q; q = q->h_next.get()) ++count;
+  for (const vrs_thread_scope* q = h_scope.get(); q; q = OwnNext(q)) ++count;
   CTessValue sites = CTessValue::NewArray(count);
   int32_t i = 0;
-  for (const vrs_thread_scope* q = h_scope.get(); q; q = q->h_next.get(), ++i) {
+  for (const vrs_thread_scope* q = h_scope.get(); q; q = OwnNext(q), ++i) {
     CTessValue text = CTessValue::String(PosText(CallSite(*q)));
     RValue_Assign(&sites.Get().arr->m_items[i], text.Ptr());
   }

@@ -19,6 +19,7 @@
 #include "extensions/interpreter/vm/Vm_Collect.h"
 #include "extensions/interpreter/vm/Vm_Guard.h"
 #include "extensions/interpreter/vm/Vm_Handlers.h"
+#include "extensions/interpreter/vm/Vm_LiteralFrame.h"
 #include "extensions/interpreter/vm/Vm_LoopJoin.h"
 #include "extensions/interpreter/vm/Vm_LoopSteps.h"
 #include "extensions/interpreter/vm/Vm_LoopTables.h"
@@ -36,7 +37,10 @@ class CExecRun {
   }
   ~CExecRun() {
     // The outermost run's end: the spares its calls' frames kept go to the list.
-    if (--m_state.vrs_thread_exec_depth == 0) vrs_thread_scope_give_spares();
+    if (--m_state.vrs_thread_exec_depth == 0) {
+      vrs_thread_scope_give_spares();
+      vm_loop_tables_forget();
+    }
     m_state.vrs_thread_current = m_previous;
   }
   CExecRun(const CExecRun&) = delete;
@@ -86,6 +90,7 @@ template <bool kAllow>
       // What h_exec does at a list's end, without leaving the loop.
       vm_loop_end_list(thread, *current);
       scope.reset();
+      vm_group_call_literal_leave(thread, *current);
       vm_group_call_return(thread);
       current = thread.h_scope.get();
       actions = current->h_actions;
@@ -169,6 +174,9 @@ vrs_thread_scope_ref Unwind(vrs_thread& thread, vrs_thread_scope_ref scope) {
   while (scope) {
     while (scope->h_xhdl && HasLeftBlock(*scope, *scope->h_xhdl)) scope->h_xhdl = scope->h_xhdl->h_next;
     if (scope->h_xhdl) break;
+    // A function literal's call that runs in its caller's loop ends here:
+    // the caller's handlers never see its error.
+    if (scope->h_literal) return nullptr;
     vm_loop_release_with(*scope);
     scope = scope->h_next;
     unwound = true;
@@ -223,13 +231,22 @@ void vrs_thread::h_exec() {
     vrs_thread_scope* scope = h_scope.get();
 #ifdef QZ_TESSLET_STEP_BUDGET
     if (vm_step_budget_spent() && vrs_thread_status_is(h_status, state.vrs_thread_status_error)) {
-      Abandon(*this, scope);
-      return;
+      if (!vm_group_call_literal_frame(*this)) {
+        Abandon(*this, scope);
+        return;
+      }
+      // The literal's call ends as its own thread would; the caller goes on to its own stop.
+      vm_group_call_literal_failed(*this);
+      continue;
     }
 #endif
     if (vrs_thread_status_is(h_status, state.vrs_thread_status_error)) {
       // Unwind makes the handler's scope the thread's.
       if (Unwind(*this, h_scope)) continue;
+      if (vm_group_call_literal_frame(*this)) {
+        vm_group_call_literal_failed(*this);
+        continue;
+      }
       h_result.SetUndefined();
       CallBack(*this);
       vrs_thread_scope_keep(std::move(h_scope));
@@ -242,6 +259,7 @@ void vrs_thread::h_exec() {
     // The list is over: the scope ends with the top of its stack, or 0.
     vm_loop_end_list(*this, *scope);
     if (scope->h_next) {
+      vm_group_call_literal_leave(*this, *scope);
       vm_group_call_return(*this);
       continue;
     }
