@@ -137,6 +137,28 @@ TEST_F(MapTest, NamesOfEveryLengthKeepTheirText) {
   EXPECT_EQ(map.h_obj->Names(), (std::vector<std::string>{names[7], names[0]})) << "a cleared store starts again";
 }
 
+// A store may hold another store's copy of a name instead of its own: the
+// registry keeps each builtin's name once for its eight maps.
+TEST_F(MapTest, AStoreCanHoldAnotherStoresCopyOfAName) {
+  CTessMapStore<double> owner, borrower;
+  std::string name = "ds_grid_get_disk_mean";
+  owner.Set(name, 1);
+  const std::string_view kept = owner.KeptName(name);
+  EXPECT_EQ(kept, name);
+  EXPECT_NE(static_cast<const void*>(kept.data()), static_cast<const void*>(name.data())) << "the owner copies";
+  EXPECT_TRUE(owner.KeptName("absent").empty());
+  borrower.SetBorrowingName(kept, 2);
+  name.assign(name.size(), 'x');  // the caller's text changes; both stores keep theirs
+  EXPECT_EQ(borrower.KeptName("ds_grid_get_disk_mean").data(), kept.data()) << "not copied again";
+  ASSERT_NE(borrower.Find("ds_grid_get_disk_mean"), nullptr);
+  EXPECT_EQ(*borrower.Find("ds_grid_get_disk_mean"), 2);
+  borrower.SetBorrowingName("ds_grid_get_disk_mean", 3);  // stored again: the value changes in place
+  EXPECT_EQ(*borrower.Find("ds_grid_get_disk_mean"), 3);
+  EXPECT_EQ(borrower.Size(), 1u);
+  EXPECT_TRUE(owner.Remove("ds_grid_get_disk_mean"));
+  EXPECT_EQ(*borrower.Find("ds_grid_get_disk_mean"), 3) << "a removed entry's name stays until the store is cleared";
+}
+
 TEST_F(MapTest, ClearingEmptiesTheSameStore) {
   lyre_ds_string_map<CTessValue> map;
   lyre_ds_string_map<CTessValue> other;

@@ -115,8 +115,8 @@ CTessValue BuiltinFunctionValue(int index) {
 // The registry's callable for the builtin: its stand-in, whose function
 // value is made when the registry is first asked for it.
 CTessValue BuiltinCallable(int index) {
-  const RValue* standIn = vrs_func_builtin_stand_in(index);
-  return standIn ? CTessValue(*standIn) : BuiltinFunctionValue(index);
+  RValue standIn{};
+  return vrs_func_builtin_stand_in(index, &standIn) ? CTessValue(standIn) : BuiltinFunctionValue(index);
 }
 
 std::vector<CBuiltinEntry> RunnerBuiltins() {

@@ -9,7 +9,6 @@ namespace {
 // A stand-in points at byte `index` of this block; nothing is stored there.
 constexpr int kStandInCount = 16384;
 constinit char s_standInTargets[kStandInCount] = {};
-constinit RValue s_standIns[kStandInCount] = {};
 using CBuiltinMaker = CTessValue (*)(int);
 constinit CBuiltinMaker s_makeBuiltin = nullptr;
 
@@ -52,13 +51,12 @@ bool vrs_remove_func(std::string_view name) {
   return true;
 }
 
-const RValue* vrs_func_builtin_stand_in(int index) {
-  if (index < 0 || index >= kStandInCount) return nullptr;
-  RValue& standIn = s_standIns[index];
-  standIn.ptr = s_standInTargets + index;
-  standIn.flags = 0;
-  standIn.kind = RVK_PTR;
-  return &standIn;
+bool vrs_func_builtin_stand_in(int index, RValue* standIn) {
+  if (index < 0 || index >= kStandInCount) return false;
+  standIn->ptr = s_standInTargets + index;
+  standIn->flags = 0;
+  standIn->kind = RVK_PTR;
+  return true;
 }
 
 void vrs_func_set_builtin_maker(CTessValue (*make)(int index)) { s_makeBuiltin = make; }

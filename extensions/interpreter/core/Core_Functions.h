@@ -18,9 +18,9 @@ bool vrs_remove_func(std::string_view name);
 
 // The runner's builtins are registered with a stand-in for their function
 // values, each made the first time the registry is asked for it (a program
-// calls a few of the thousands): the stand-in of builtin `index` (null
+// calls a few of the thousands): the stand-in of builtin `index` (false
 // past the stand-ins' range), and the routine that makes the value.
-const RValue* vrs_func_builtin_stand_in(int index);
+bool vrs_func_builtin_stand_in(int index, RValue* standIn);
 void vrs_func_set_builtin_maker(CTessValue (*make)(int index));
 // The name's callable, its function value made first when the name holds
 // a stand-in; null when the name is not registered.

@@ -47,20 +47,15 @@ class CTessMapStore {
     return &At(*hint).value;
   }
   bool Has(std::string_view key) const { return Find(key) != nullptr; }
-  void Set(std::string_view key, T value) {
-    const uint32_t hash = Hash(key);
-    if (const size_t slot = SlotOf(key, hash); slot != kNone) {
-      At(m_slots[slot] - 1).value = std::move(value);
-      return;
-    }
-    if ((m_live + 1) * 2 > m_slots.size()) Grow();
-    CEntry& entry = Append();
-    entry.key = KeepName(key);
-    entry.hash = hash;
-    entry.value = std::move(value);
-    entry.live = true;
-    Place(static_cast<uint32_t>(m_count));
-    ++m_live;
+  void Set(std::string_view key, T value) { Store(key, std::move(value), true); }
+  // Set under a name whose bytes stay put as long as this store may read
+  // them (another store's KeptName): the name is not copied.
+  void SetBorrowingName(std::string_view key, T value) { Store(key, std::move(value), false); }
+  // The store's own copy of the name, which stays where it is until the
+  // store is cleared; empty when the name is not there.
+  std::string_view KeptName(std::string_view key) const {
+    const size_t slot = SlotOf(key, Hash(key));
+    return slot == kNone ? std::string_view() : At(m_slots[slot] - 1).key;
   }
   // Whether the name was there; it is gone afterwards either way.
   bool Remove(std::string_view key) {
@@ -109,6 +104,22 @@ class CTessMapStore {
   static constexpr size_t kFirstSlots = 16;
   static constexpr size_t kFirstNameBlock = 64;
   static constexpr size_t kNameBlock = 4096;
+
+  void Store(std::string_view key, T value, bool copyName) {
+    const uint32_t hash = Hash(key);
+    if (const size_t slot = SlotOf(key, hash); slot != kNone) {
+      At(m_slots[slot] - 1).value = std::move(value);
+      return;
+    }
+    if ((m_live + 1) * 2 > m_slots.size()) Grow();
+    CEntry& entry = Append();
+    entry.key = copyName ? KeepName(key) : key;
+    entry.hash = hash;
+    entry.value = std::move(value);
+    entry.live = true;
+    Place(static_cast<uint32_t>(m_count));
+    ++m_live;
+  }
 
   static uint32_t Hash(std::string_view key) {
     return static_cast<uint32_t>(std::hash<std::string_view>{}(key));
