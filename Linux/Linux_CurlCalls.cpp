@@ -46,13 +46,13 @@ extern "C" CURLcode curl_easy_setopt(CURL* curl, CURLoption option, ...) {
 
 // Every query's one argument is where the answer goes.
 extern "C" CURLcode curl_easy_getinfo(CURL* curl, CURLINFO info, ...) {
-  static std::atomic<void*> s_function{nullptr};
-  void* getinfo = LazyLibrary_Find(s_curl, s_function, "curl_easy_getinfo", true);
-  if (!getinfo) return CURLE_FAILED_INIT;
   va_list arguments;
   va_start(arguments, info);
   void* answer = va_arg(arguments, void*);
   va_end(arguments);
+  static std::atomic<void*> s_function{nullptr};
+  void* getinfo = LazyLibrary_Find(s_curl, s_function, "curl_easy_getinfo", true);
+  if (!getinfo) return CURLE_FAILED_INIT;
   return reinterpret_cast<CURLcode (*)(CURL*, CURLINFO, ...)>(getinfo)(curl, info, answer);
 }
 

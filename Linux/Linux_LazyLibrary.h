@@ -34,20 +34,18 @@ const char* LazyLibrary_Error(CLazyLibrary& library);
 // Defines the library's function `name` (declared by its header) to call the
 // library's own, opening the library first; `fallback` (nothing for a void
 // function) is what it gives without the library.
-#define QZ_LAZY_CALL(library, fallback, ret, name, params, args)                                      \
-  extern "C" ret name params {                                                                         \
-    static std::atomic<void*> s_function{nullptr};                                                     \
-    void* found = LazyLibrary_Find(library, s_function, #name, true);                                  \
-    if (!found) return fallback;                                                                       \
-    return reinterpret_cast<decltype(&name)>(found) args;                                              \
-  }
+#define QZ_LAZY_CALL(library, fallback, ret, name, params, args) \
+  QZ_LAZY_FORWARD(library, true, fallback, ret, name, params, args)
 // The same for a function that means nothing before the library is in use
 // (shutting down, freeing what it gave, asking what it started): it never
 // opens the library.
-#define QZ_LAZY_CALL_IF_OPEN(library, fallback, ret, name, params, args)                              \
+#define QZ_LAZY_CALL_IF_OPEN(library, fallback, ret, name, params, args) \
+  QZ_LAZY_FORWARD(library, false, fallback, ret, name, params, args)
+
+#define QZ_LAZY_FORWARD(library, opens, fallback, ret, name, params, args)                            \
   extern "C" ret name params {                                                                         \
     static std::atomic<void*> s_function{nullptr};                                                     \
-    void* found = LazyLibrary_Find(library, s_function, #name, false);                                 \
+    void* found = LazyLibrary_Find(library, s_function, #name, opens);                                 \
     if (!found) return fallback;                                                                       \
     return reinterpret_cast<decltype(&name)>(found) args;                                              \
   }
