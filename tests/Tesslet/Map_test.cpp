@@ -1,6 +1,7 @@
 // Text-keyed maps (order, replacement, clearing, removal) and the shallow
 // copy of a runner struct.
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -157,6 +158,28 @@ TEST_F(MapTest, AStoreCanHoldAnotherStoresCopyOfAName) {
   EXPECT_EQ(borrower.Size(), 1u);
   EXPECT_TRUE(owner.Remove("ds_grid_get_disk_mean"));
   EXPECT_EQ(*borrower.Find("ds_grid_get_disk_mean"), 3) << "a removed entry's name stays until the store is cleared";
+}
+
+// Entries are made in their chunk as they are appended (a chunk's far end
+// stays untouched until the store grows into it): every value made is let
+// go once, by clearing and by the store's end, across chunk boundaries.
+TEST_F(MapTest, EveryValueStoredIsLetGoOnceByClearingAndByTheStoresEnd) {
+  const auto held = std::make_shared<int>(7);
+  {
+    CTessMapStore<std::shared_ptr<int>> store;
+    for (int i = 0; i < 1000; ++i) store.Set("name" + std::to_string(i), held);
+    EXPECT_EQ(held.use_count(), 1001);
+    EXPECT_TRUE(store.Remove("name500"));
+    EXPECT_EQ(held.use_count(), 1000);
+    store.Clear();
+    EXPECT_EQ(held.use_count(), 1);
+    for (int i = 0; i < 77; ++i) store.Set("again" + std::to_string(i), held);
+    ASSERT_NE(store.Find("again76"), nullptr);
+    EXPECT_EQ(**store.Find("again76"), 7);
+    EXPECT_EQ(store.Find("name3"), nullptr);
+    EXPECT_EQ(held.use_count(), 78);
+  }
+  EXPECT_EQ(held.use_count(), 1);
 }
 
 TEST_F(MapTest, ClearingEmptiesTheSameStore) {

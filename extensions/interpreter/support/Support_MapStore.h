@@ -2,7 +2,8 @@
 // stored, found by their exact name. The engine API's start-up fills some
 // twenty maps with thousands of names each, so a store makes few blocks:
 // entries live in chunks that double in size (entry i stays where it is
-// for the store's life), names in shared text blocks, and the index is one
+// for the store's life; an entry is made when it is appended, so a chunk's
+// unused end is never written), names in shared text blocks, and the index is one
 // open-addressed table of entry numbers (linear probing, a removal shifts
 // the run behind it back). A removed entry gives up its value and leaves
 // the order; its place and its name's bytes are kept until the store is
@@ -16,6 +17,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <new>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -25,6 +27,7 @@ template <typename T>
 class CTessMapStore {
  public:
   CTessMapStore() = default;
+  ~CTessMapStore() { DestroyEntries(); }
   CTessMapStore(const CTessMapStore&) = delete;
   CTessMapStore& operator=(const CTessMapStore&) = delete;
 
@@ -69,6 +72,7 @@ class CTessMapStore {
     return true;
   }
   void Clear() {
+    DestroyEntries();
     m_chunks.clear();
     m_names.clear();
     m_slots.clear();
@@ -130,13 +134,17 @@ class CTessMapStore {
   static size_t ChunkStart(size_t c) { return kFirstChunk * ((size_t{1} << c) - 1); }
   CEntry& At(size_t i) const {
     const size_t c = ChunkOf(i);
-    return m_chunks[c][i - ChunkStart(c)];
+    return std::launder(reinterpret_cast<CEntry*>(m_chunks[c].get()))[i - ChunkStart(c)];
   }
   CEntry& Append() {
     const size_t c = ChunkOf(m_count);
     // Each entry is made by its own initialisers only: a chunk may hold
     // thousands.
-    if (c == m_chunks.size()) m_chunks.emplace_back(new CEntry[kFirstChunk << c]);
+    // A chunk's entries are made as they are appended: the doubling chunk's
+    // far end stays untouched until the map grows into it.
+    if (c == m_chunks.size()) m_chunks.emplace_back(new unsigned char[sizeof(CEntry) * (kFirstChunk << c)]);
+    const size_t i = m_count - ChunkStart(c);
+    new (m_chunks[c].get() + i * sizeof(CEntry)) CEntry();
     return At(m_count++);
   }
 
@@ -191,7 +199,13 @@ class CTessMapStore {
     m_slots[gap] = 0;
   }
 
-  std::vector<std::unique_ptr<CEntry[]>> m_chunks;
+  void DestroyEntries() {
+    for (size_t i = 0; i < m_count; ++i) At(i).~CEntry();
+    m_count = 0;
+  }
+
+  static_assert(alignof(CEntry) <= alignof(std::max_align_t), "chunks are the allocator's blocks");
+  std::vector<std::unique_ptr<unsigned char[]>> m_chunks;  // room for the entries, made as appended
   std::vector<std::unique_ptr<char[]>> m_names;
   std::vector<uint32_t> m_slots;  // entry number + 1, 0 for an empty slot
   size_t m_count = 0;             // entries appended, removed ones included
