@@ -189,7 +189,9 @@ LinuxHttpStep StepOf(CURLcode code, bool replied) {
 
 LinuxHttpStep CurlPerform(const LinuxHttpRequest& r, ILinuxHttpSink* sink, char* error, int errorCapacity) {
   if (!LinuxHttp_GlobalInit()) {
-    std::snprintf(error, static_cast<size_t>(errorCapacity), "the HTTP library could not be set up");
+    const char* reason = LinuxHttp_LoadError();
+    std::snprintf(error, static_cast<size_t>(errorCapacity), "the HTTP library could not be set up%s%s",
+                  *reason ? ": " : "", reason);
     return LINUX_HTTP_FAILED_CONNECT;
   }
   CURL* curl = curl_easy_init();

@@ -59,6 +59,9 @@ class ILinuxHttpSink {
 // The library's process-wide set-up (once; later calls answer the first
 // result). False when it cannot be set up.
 bool LinuxHttp_GlobalInit();
+// Why libcurl, opened on the first request, could not be had ("" when it
+// was, or was never needed).
+const char* LinuxHttp_LoadError();
 // Runs the transfer; the failing step (LINUX_HTTP_OK when it completed),
 // with the library's message in error.
 LinuxHttpStep LinuxHttp_Perform(const LinuxHttpRequest& request, ILinuxHttpSink* sink, char* error,

@@ -29,3 +29,6 @@ bool LinuxSDL_WantsHeadless(const char* display, const char* waylandDisplay, boo
 // The headless video driver this SDL build has, preferring "offscreen" to
 // "dummy"; null when it has neither.
 const char* LinuxSDL_GetHeadlessDriver();
+// Whether SDL's library is open: it is opened on the first call that needs
+// it (Linux_SDLCalls.cpp), never at start-up.
+bool LinuxSDL_IsLoaded();

@@ -41,8 +41,8 @@ void Gamepad_ForgetNoXInputWarning();
 // Pads let go of the database's mapping entries (before the database goes).
 void Gamepad_ForgetDatabaseMappings();
 
-// The standard pads: the controller service started (last in the builtin
-// registration) and whether it is; the table made with n joystick slots
+// The standard pads: the controller service asked for (last in the builtin
+// registration) and whether it is started (the first question starts it); the table made with n joystick slots
 // (8, or 0 with "-nodirectinput") and searched; the search on every device
 // change; the poll of every step (joysticks first); everything released at
 // shutdown.

@@ -56,9 +56,23 @@ const char* XInput_DescriptionOf(uint8_t subType) {
   }
 }
 
-void XInput_Load() { GamepadPlatform_Get()->Start(); }
+namespace {
+bool s_startAsked = false;
+}  // namespace
 
-bool XInput_IsLoaded() { return GamepadPlatform_Get()->IsStarted(); }
+// The registration only asks for the service; it starts the first time
+// anything asks about it (the first poll, gamepad_is_supported), so that a
+// program that never reads a gamepad never loads the controller library.
+void XInput_Load() { s_startAsked = true; }
+
+bool XInput_IsLoaded() {
+  IGamepadPlatform* platform = GamepadPlatform_Get();
+  if (s_startAsked && !platform->IsStarted()) {
+    s_startAsked = false;
+    platform->Start();
+  }
+  return platform->IsStarted();
+}
 
 void Gamepad_CreatePads(int32_t joystickSlots) {
   Gamepad_SetCount(GAMEPAD_PAD_SLOTS + joystickSlots);

@@ -46,7 +46,10 @@ void CopyBody(HTTP_REQ_CONTEXT_WIN32* record, const uint8_t* body, int32_t lengt
 bool TransferLibraryReady(bool* made) {
   const bool ready = LinuxHttp_GlobalInit();
   if (made) *made = ready;
-  if (!ready) g_DebugConsole->Output("InternetOpen: the HTTP library could not be set up\n");
+  if (!ready) {
+    const char* reason = LinuxHttp_LoadError();
+    g_DebugConsole->Output("InternetOpen: the HTTP library could not be set up%s%s\n", *reason ? ": " : "", reason);
+  }
   return ready;
 }
 

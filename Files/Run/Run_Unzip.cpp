@@ -17,6 +17,7 @@
 #include "Files/IO/IO_File.h"
 #include "Linux/Linux_Files.h"
 #include "Linux/Linux_SaveArea.h"
+#include "Linux/Linux_ZipCalls.h"
 #include "Platform/MemoryManager/MemoryManager.h"
 
 namespace {
@@ -206,7 +207,9 @@ int32_t Command_UnzipFile(const char* archivePath, const char* destination) {
   zip_t* archive = fd >= 0 ? zip_fdopen(fd, ZIP_RDONLY, &error) : nullptr;
   if (!archive && fd >= 0) close(fd);
   if (!archive) {
-    g_DebugConsole->Output("Unable to open %s for decompression\n", archivePath ? archivePath : "");
+    const char* reason = LinuxZip_LoadError();
+    g_DebugConsole->Output("Unable to open %s for decompression%s%s\n", archivePath ? archivePath : "",
+                           *reason ? ": " : "", reason);
     return 0;
   }
   if (!destination) destination = "";

@@ -3,7 +3,9 @@
 //
 //   word 0   next chunk of the pool
 //   word 1   owning pool (pools of the allocator only; zero otherwise)
-//   then     cells aligned to their own size (0x78 fill in pools of flag 0)
+//   then     cells aligned to their own size (0x78 fill in pools of flag 0,
+//            but for a chunk whose cells its user hands out itself: as the
+//            heap gave it)
 //
 // Flag 1 marks the allocator's own pools: their chunks are registered so that
 // MemoryManager_Free can find the owner of any cell. Pools with flag 0 are
@@ -189,6 +191,22 @@ class CBucket final : public CBucketCells {
       m_freeList = cell;
     }
     return true;
+  }
+
+  // Adds one chunk whose cells the caller hands out itself, in address
+  // order from the answer (kCellsPerChunk of them), writing nothing first:
+  // a page of the chunk is touched when its first cell is used. Its cells
+  // are neither on the free list nor in the counts. Null when the heap
+  // yields no chunk.
+  unsigned char* AddUnlistedChunk() {
+    static_assert(Flag == 0, "the allocator's own pools hand out cells from their free lists");
+    auto* chunk = static_cast<unsigned char*>(MemoryManager_Alloc(kChunkSize, "Platform/MemoryManager", 1667, false));
+    if (!chunk) return nullptr;
+    Bucket_SetNext(chunk, m_chunks);
+    void* owner = nullptr;
+    std::memcpy(chunk + sizeof(void*), &owner, sizeof owner);
+    m_chunks = chunk;
+    return FirstCell(chunk);
   }
 
   // Takes the head of the free list (the cells other threads gave back,

@@ -10,6 +10,26 @@ namespace {
 // Cells given back by script objects, linked through their first word.
 constinit void* s_recycled = nullptr;
 constinit int64_t s_recycledCount = 0;
+// The newest chunk's cells never handed out, from s_fresh to s_freshEnd: a
+// chunk is taken in address order, so a program that uses few cells
+// touches few of its pages (threading every cell of a new chunk onto the
+// free list wrote the whole megabyte at the first cell).
+constinit unsigned char* s_fresh = nullptr;
+constinit unsigned char* s_freshEnd = nullptr;
+constexpr uint32_t kCellBytes = 16;
+
+void* TakeFresh() {
+  if (s_fresh == s_freshEnd) {
+    CBucket_OnNewChunk();
+    unsigned char* first = g_RValueCellPool.AddUnlistedChunk();
+    if (!first) return nullptr;
+    s_fresh = first;
+    s_freshEnd = first + decltype(g_RValueCellPool)::kCellsPerChunk * kCellBytes;
+  }
+  void* cell = s_fresh;
+  s_fresh += kCellBytes;
+  return cell;
+}
 }  // namespace
 
 void* RValueCell_Alloc() {
@@ -18,11 +38,8 @@ void* RValueCell_Alloc() {
     --s_recycledCount;
     return cell;
   }
-  if (!g_RValueCellPool.m_freeList) {
-    CBucket_OnNewChunk();
-    if (!g_RValueCellPool.AddChunk()) return nullptr;
-  }
-  return g_RValueCellPool.Alloc(16, false);
+  if (g_RValueCellPool.m_freeList) return g_RValueCellPool.Alloc(kCellBytes, false);
+  return TakeFresh();
 }
 
 void RValueCell_Recycle(void* cell, RValueCellDeferral* deferral) {
@@ -47,5 +64,6 @@ void RValueCell_SpliceDeferred(RValueCellDeferral* deferral) {
 }
 
 int64_t RValueCells_GetFreeBytes() {
-  return (static_cast<int64_t>(g_RValueCellPool.m_freeCount) + s_recycledCount) * 16;
+  const int64_t listed = static_cast<int64_t>(g_RValueCellPool.m_freeCount) + s_recycledCount;
+  return listed * kCellBytes + (s_freshEnd - s_fresh);
 }

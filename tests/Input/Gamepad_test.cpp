@@ -131,6 +131,33 @@ TEST(GamepadSlots, PointOfViewReadingsBecomeDirectionBits) {
   EXPECT_EQ(LinuxGamepad_ScaleAxis(32767), 1000);
 }
 
+// A controller service that starts whenever asked, counting the starts.
+class CCountingGamepadPlatform : public CNullGamepadPlatform {
+ public:
+  bool Start() override {
+    ++starts;
+    started = true;
+    return true;
+  }
+  bool IsStarted() override { return started; }
+  int starts = 0;
+  bool started = false;
+};
+
+// The registration only asks for the service: a program that never reads a
+// gamepad never loads the controller library; the first question starts it.
+TEST(GamepadService, StartsWhenFirstAskedAboutNotWhenRegistered) {
+  CCountingGamepadPlatform platform;
+  IGamepadPlatform* previous = GamepadPlatform_Set(&platform);
+  XInput_Load();
+  EXPECT_EQ(platform.starts, 0);
+  EXPECT_TRUE(XInput_IsLoaded());
+  EXPECT_TRUE(XInput_IsLoaded());
+  EXPECT_EQ(platform.starts, 1);
+  GamepadPlatform_Set(previous);
+  XInput_Load();  // the request this case answered stands for the back end put back
+}
+
 // The table without a controller service: every slot exists, none is
 // connected, and the reading builtins warn once.
 class GamepadTableTest : public InputTest {

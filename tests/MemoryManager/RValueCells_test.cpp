@@ -1,4 +1,8 @@
 #include <gtest/gtest.h>
+#include <malloc.h>
+#include <sys/mman.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -28,6 +32,46 @@ TEST(RValueCells, CellsAreAlignedAndRecycledCellsComeFirst) {
   EXPECT_TRUE(std::is_permutation(again.begin(), again.end(), cells.begin()));
   EXPECT_EQ(RValueCells_GetFreeBytes(), before);
   for (void* cell : again) RValueCell_Recycle(cell, nullptr);
+}
+
+// Pages of [start, start + bytes) in memory.
+int ResidentPages(const unsigned char* start, size_t bytes) {
+  const auto page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+  const uintptr_t first = reinterpret_cast<uintptr_t>(start) & ~(page - 1);
+  const uintptr_t end = reinterpret_cast<uintptr_t>(start) + bytes;
+  std::vector<unsigned char> in((end - first + page - 1) / page);
+  if (mincore(reinterpret_cast<void*>(first), end - first, in.data()) != 0) return -1;
+  return static_cast<int>(std::count_if(in.begin(), in.end(), [](unsigned char v) { return (v & 1) != 0; }));
+}
+
+// The first cells of a new chunk, handed out after the pool ran dry: the
+// process's exit status is 0 when the chunk's pages in memory are a few,
+// not the megabyte. Runs in a process of its own, whose heap gives the
+// pages of its free blocks back first, so that the chunk's pages start out
+// untouched wherever the heap finds it.
+int NewChunkTouch() {
+  std::vector<void*> cells;
+  cells.reserve(70000);
+  while (RValueCells_GetFreeBytes() > 0) cells.push_back(RValueCell_Alloc());
+  malloc_trim(0);
+  for (int i = 0; i < 3; ++i) cells.push_back(RValueCell_Alloc());
+  const auto* chunk = static_cast<const unsigned char*>(g_RValueCellPool.m_chunks);
+  if (!g_RValueCellPool.Owns(cells.back())) return 2;
+  if (RValueCells_GetFreeBytes() < 1000000) return 3;  // the rest of the chunk counts as free
+  const int resident = ResidentPages(chunk, decltype(g_RValueCellPool)::kChunkSize);
+  return resident >= 1 && resident <= 4 ? 0 : 1;
+}
+
+// A new chunk of cells is written only as its cells are handed out, so a
+// program that uses a few cells keeps a few of its pages, not the megabyte.
+TEST(RValueCells, ANewChunkIsTouchedOnlyWhereItsCellsWereHandedOut) {
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) _exit(NewChunkTouch());
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "1: most of the new chunk's pages in memory";
 }
 
 TEST(RValueCells, CellsFreedOnAWorkerWaitForTheSplice) {

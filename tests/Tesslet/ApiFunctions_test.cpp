@@ -23,6 +23,7 @@
 #include "Tesslet/TessletTest.h"
 #include "extensions/interpreter/api/Api_BooleanArguments.h"
 #include "extensions/interpreter/api/Api_FunctionList.h"
+#include "extensions/interpreter/core/Core_Functions.h"
 #include "extensions/interpreter/vm/Vm_Program.h"
 
 namespace {
@@ -160,7 +161,7 @@ std::map<std::string, int> LastIndexes() {
 }
 
 BuiltinFunction Callee(const std::string& name) {
-  const CTessValue* f = Tess().vrs_func_script.Find(name);
+  const CTessValue* f = vrs_func_callable(name);
   if (!f || f->Kind() != RVK_OBJECT) return nullptr;
   return static_cast<CScriptRef*>(f->Get().obj)->m_nativeFunction;
 }
@@ -236,6 +237,30 @@ TEST_F(ApiGameBuiltinsTest, EveryLineBindsItsBuiltinAndOnlyWhatTheRunnerLacksIsR
   EXPECT_EQ(startupOutput, missing);
   EXPECT_EQ(missing, "Function missing: steam_user_owns_dlc\nFunction missing: steam_user_installed_dlc\n");
   EXPECT_EQ(bound, TESS_API_FUNCTION_LINE_COUNT - 2);
+}
+
+// Start-up makes no builtin's function value: the registry holds a
+// stand-in until it is first asked for the callable, then keeps the value
+// it made, which a copied name shares.
+TEST_F(ApiGameBuiltinsTest, ABuiltinsFunctionValueIsMadeWhenFirstAskedFor) {
+  for (const char* name : {"string_upper", "array_sort", "ds_grid_get", "place_free"}) {
+    SCOPED_TRACE(name);
+    const CTessValue* held = Tess().vrs_func_script.Find(name);
+    ASSERT_NE(held, nullptr);
+    EXPECT_NE(held->Kind(), static_cast<uint32_t>(RVK_OBJECT)) << "made at start-up";
+    const CTessValue* made = vrs_func_callable(name);
+    ASSERT_NE(made, nullptr);
+    ASSERT_EQ(made->Kind(), static_cast<uint32_t>(RVK_OBJECT));
+    QZObjectBase* const value = made->Get().obj;
+    EXPECT_EQ(vrs_func_callable(name)->Get().obj, value) << "made once";
+    EXPECT_EQ(Tess().vrs_func_script.Find(name)->Get().obj, value) << "kept in the registry";
+  }
+  vrs_func_copy("shouting", "string_lower");
+  const CTessValue* copied = vrs_func_callable("shouting");
+  ASSERT_NE(copied, nullptr);
+  ASSERT_EQ(copied->Kind(), static_cast<uint32_t>(RVK_OBJECT));
+  EXPECT_EQ(vrs_func_callable("string_lower")->Get().obj, copied->Get().obj) << "both names call one value";
+  EXPECT_EQ(vrs_func_callable("no_such_builtin"), nullptr);
 }
 
 TEST_F(ApiGameBuiltinsTest, TheListsMarksAreTheRegistrysEntries) {

@@ -1,6 +1,7 @@
 // Text-keyed maps (order, replacement, clearing, removal) and the shallow
 // copy of a runner struct.
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -135,6 +136,50 @@ TEST_F(MapTest, NamesOfEveryLengthKeepTheirText) {
   map.Set(names[7], 1);
   map.Set(names[0], 2);
   EXPECT_EQ(map.h_obj->Names(), (std::vector<std::string>{names[7], names[0]})) << "a cleared store starts again";
+}
+
+// A store may hold another store's copy of a name instead of its own: the
+// registry keeps each builtin's name once for its eight maps.
+TEST_F(MapTest, AStoreCanHoldAnotherStoresCopyOfAName) {
+  CTessMapStore<double> owner, borrower;
+  std::string name = "ds_grid_get_disk_mean";
+  owner.Set(name, 1);
+  const std::string_view kept = owner.KeptName(name);
+  EXPECT_EQ(kept, name);
+  EXPECT_NE(static_cast<const void*>(kept.data()), static_cast<const void*>(name.data())) << "the owner copies";
+  EXPECT_TRUE(owner.KeptName("absent").empty());
+  borrower.SetBorrowingName(kept, 2);
+  name.assign(name.size(), 'x');  // the caller's text changes; both stores keep theirs
+  EXPECT_EQ(borrower.KeptName("ds_grid_get_disk_mean").data(), kept.data()) << "not copied again";
+  ASSERT_NE(borrower.Find("ds_grid_get_disk_mean"), nullptr);
+  EXPECT_EQ(*borrower.Find("ds_grid_get_disk_mean"), 2);
+  borrower.SetBorrowingName("ds_grid_get_disk_mean", 3);  // stored again: the value changes in place
+  EXPECT_EQ(*borrower.Find("ds_grid_get_disk_mean"), 3);
+  EXPECT_EQ(borrower.Size(), 1u);
+  EXPECT_TRUE(owner.Remove("ds_grid_get_disk_mean"));
+  EXPECT_EQ(*borrower.Find("ds_grid_get_disk_mean"), 3) << "a removed entry's name stays until the store is cleared";
+}
+
+// Entries are made in their chunk as they are appended (a chunk's far end
+// stays untouched until the store grows into it): every value made is let
+// go once, by clearing and by the store's end, across chunk boundaries.
+TEST_F(MapTest, EveryValueStoredIsLetGoOnceByClearingAndByTheStoresEnd) {
+  const auto held = std::make_shared<int>(7);
+  {
+    CTessMapStore<std::shared_ptr<int>> store;
+    for (int i = 0; i < 1000; ++i) store.Set("name" + std::to_string(i), held);
+    EXPECT_EQ(held.use_count(), 1001);
+    EXPECT_TRUE(store.Remove("name500"));
+    EXPECT_EQ(held.use_count(), 1000);
+    store.Clear();
+    EXPECT_EQ(held.use_count(), 1);
+    for (int i = 0; i < 77; ++i) store.Set("again" + std::to_string(i), held);
+    ASSERT_NE(store.Find("again76"), nullptr);
+    EXPECT_EQ(**store.Find("again76"), 7);
+    EXPECT_EQ(store.Find("name3"), nullptr);
+    EXPECT_EQ(held.use_count(), 78);
+  }
+  EXPECT_EQ(held.use_count(), 1);
 }
 
 TEST_F(MapTest, ClearingEmptiesTheSameStore) {

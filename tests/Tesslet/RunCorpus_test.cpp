@@ -370,4 +370,28 @@ TEST(TessletRunTool, PrintsOnItsStreamsAndAnswersWithItsStatus) {
   EXPECT_EQ(RunTool("-", "show_debug_message(1); show_debug_message(global.nope);"),
             "1\n--- standard error\n[error] Global variable `nope` is not set.\n called from main[L1,c50]\n[1]\n");
 }
+// The libraries the tool maps, as the dynamic loader lists them: the
+// window, sound and device library, the HTTP one and the archive one come
+// only with a script that uses them (each once pulled in some eighty more
+// libraries and 10 MB at start-up).
+TEST(TessletRunTool, MapsOnlyTheBackEndsAScriptUses) {
+  struct CCase {
+    const char* script;
+    std::vector<std::string> loaded, absent;
+  };
+  const std::vector<std::string> backEnds = {"libSDL2-2.0.so", "libcurl.so", "libzip.so"};
+  const CCase cases[] = {
+      {"return 0;", {"libc.so.6"}, backEnds},
+      {"show_debug_message(gamepad_is_supported() ? \"pads\" : \"no pads\");", {"libSDL2-2.0.so"},
+       {"libcurl.so", "libzip.so"}},
+  };
+  for (const CCase& c : cases) {
+    const std::string printed = RunTool("-", c.script, "export LD_DEBUG=files;");
+    for (const std::string& library : c.loaded)
+      EXPECT_NE(printed.find("file=" + library), std::string::npos) << c.script << ": " << library << "\n" << printed;
+    for (const std::string& library : c.absent)
+      EXPECT_EQ(printed.find("file=" + library), std::string::npos) << c.script << ": " << library;
+    EXPECT_EQ(printed.find("[error]"), std::string::npos) << c.script << "\n" << printed;
+  }
+}
 }  // namespace run_corpus_test

@@ -14,6 +14,7 @@
 #include "extensions/interpreter/api/Api_BooleanArguments.h"
 #include "extensions/interpreter/api/Api_FunctionList.h"
 #include "extensions/interpreter/core/Core_Signature.h"
+#include "extensions/interpreter/core/Core_Functions.h"
 #include "extensions/interpreter/core/Core_State.h"
 #include "extensions/interpreter/support/Support_MapStore.h"
 #include "extensions/interpreter/support/Support_Value.h"
@@ -111,6 +112,13 @@ CTessValue BuiltinFunctionValue(int index) {
   return CTessValue(made);
 }
 
+// The registry's callable for the builtin: its stand-in, whose function
+// value is made when the registry is first asked for it.
+CTessValue BuiltinCallable(int index) {
+  RValue standIn{};
+  return vrs_func_builtin_stand_in(index, &standIn) ? CTessValue(standIn) : BuiltinFunctionValue(index);
+}
+
 std::vector<CBuiltinEntry> RunnerBuiltins() {
   std::vector<CBuiltinEntry> entries;
   const int count = g_BuiltinFunctions.count;
@@ -118,7 +126,7 @@ std::vector<CBuiltinEntry> RunnerBuiltins() {
   for (int i = 0; i < kBuiltinIndexLimit && i < count; ++i) {
     const std::string_view name = g_BuiltinFunctions.records[i].name;
     if (!name.empty() && name[0] == '<') break;
-    if (IsBindableName(name)) entries.push_back({name.substr(0, kBuiltinNameLimit), BuiltinFunctionValue(i)});
+    if (IsBindableName(name)) entries.push_back({name.substr(0, kBuiltinNameLimit), BuiltinCallable(i)});
   }
   return entries;
 }
@@ -190,6 +198,7 @@ void ReadAndBindLines(CLineCache& cache, const CBuiltinNames& byName) {
 }  // namespace
 
 void tess_preinit_init_funcs() {
+  vrs_func_set_builtin_maker(BuiltinFunctionValue);
   BindPragma();
   std::vector<CBuiltinEntry> entries = RunnerBuiltins();
   CBuiltinNames byName;

@@ -2,6 +2,7 @@
 // getter (reads) and setter (stores), a ds_aop over both for compound
 // assignments. The registry is asked before any operand is compiled.
 #include "extensions/interpreter/compiler/Compiler_Cases.h"
+#include "extensions/interpreter/core/Core_Functions.h"
 #include "extensions/interpreter/core/Core_State.h"
 
 using namespace compile;
@@ -45,7 +46,7 @@ bool Compile_Accessor(CEnumValue& node, CActionList& actions, bool out) {
   if (form == 0) Emit(actions, Compile_CallFunc(d, family.getter, readArgc, Real(0), wanted));
   else if (form == 1) Emit(actions, Compile_CallFunc(d, family.setter, readArgc + 1, Real(0), wanted));
   else
-    Emit(actions, vrs_action_ds_aop(d, Seek_Value(node, "h_o"), Real(readArgc + 1), *state.vrs_func_script.Find(family.getter),
-                                    *state.vrs_func_script.Find(family.setter), wanted));
+    Emit(actions, vrs_action_ds_aop(d, Seek_Value(node, "h_o"), Real(readArgc + 1), *vrs_func_callable(family.getter),
+                                    *vrs_func_callable(family.setter), wanted));
   return false;
 }

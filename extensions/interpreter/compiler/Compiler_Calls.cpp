@@ -4,6 +4,7 @@
 // push their function.
 #include "Files/Code/Array.h"
 #include "extensions/interpreter/compiler/Compiler_Cases.h"
+#include "extensions/interpreter/core/Core_Functions.h"
 #include "extensions/interpreter/core/Core_State.h"
 #include "extensions/interpreter/vm/Vm_Program.h"
 
@@ -11,7 +12,7 @@ using namespace compile;
 
 CEnumRef Compile_CallFunc(CNodePos pos, const std::string& name, double argc, CTessValue inst, CTessValue out) {
   CTessState& state = Tess();
-  const CTessValue* f = state.vrs_func_script.Find(name);
+  const CTessValue* f = vrs_func_callable(name);
   const CCheckerList* args = state.vrs_func_args.Find(name);
   const CTypeChecker* const* rest = state.vrs_func_rest.Find(name);
   CTessValue checks;
@@ -33,7 +34,7 @@ bool FuncCall(CEnumValue& node, CActionList& actions, bool out) {
   std::string name = Seek_Text(node, "h_funcName");
   if (ListOperands(node, "h_args", actions)) return true;
   CTessState& state = Tess();
-  const CTessValue* f = state.vrs_func_script.Find(name);
+  const CTessValue* f = vrs_func_callable(name);
   if (f && IsNumberEqual(f->Get(), -1))
     return vrs_compile_error("Function `" + name + "` is pointing at an invalid script.", d.Record());
   const double* mode = state.vrs_inst_data.Find(name);

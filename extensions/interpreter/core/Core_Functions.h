@@ -5,6 +5,8 @@
 
 #include <string_view>
 
+#include "extensions/interpreter/support/Support_Value.h"
+
 // Gives new_name the entry of old_name (evaluable, checkers (the same
 // list), rest, counts, callable, signature; not the instance marker).
 // Raises "Can't find <old_name>" when old_name is not registered.
@@ -13,3 +15,13 @@ void vrs_func_copy(std::string_view newName, std::string_view oldName);
 // signature (its rest checker and instance marker stay); false when it
 // was not registered.
 bool vrs_remove_func(std::string_view name);
+
+// The runner's builtins are registered with a stand-in for their function
+// values, each made the first time the registry is asked for it (a program
+// calls a few of the thousands): the stand-in of builtin `index` (false
+// past the stand-ins' range), and the routine that makes the value.
+bool vrs_func_builtin_stand_in(int index, RValue* standIn);
+void vrs_func_set_builtin_maker(CTessValue (*make)(int index));
+// The name's callable, its function value made first when the name holds
+// a stand-in; null when the name is not registered.
+const CTessValue* vrs_func_callable(std::string_view name);

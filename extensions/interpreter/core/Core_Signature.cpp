@@ -165,15 +165,18 @@ void vrs_func_add(std::string_view signature, const RValue& callable) {
   vrs_func_add_parsed(vrs_func_parse(signature), signature, callable);
 }
 
+// The registry's other maps hold the callable map's copy of the name (its
+// names stay put while the state lives): thousands of builtin names are
+// kept once, not eight times.
 void vrs_func_add_parsed(const CFunctionSignature& entry, std::string_view signature, const RValue& callable) {
   CTessState& state = Tess();
-  const std::string& name = entry.name;
-  if (entry.marker != 0) state.vrs_inst_data.Set(name, entry.marker);
-  state.vrs_func_eval.Set(name, entry.eval);
-  state.vrs_func_args.Set(name, entry.args);
-  state.vrs_func_rest.Set(name, entry.rest);
-  state.vrs_func_arg0.Set(name, entry.least);
-  state.vrs_func_arg1.Set(name, entry.most);
-  state.vrs_func_script.Set(name, CTessValue(callable));
-  state.vrs_func_sig.Set(name, std::string(signature));
+  state.vrs_func_script.Set(entry.name, CTessValue(callable));
+  const std::string_view name = state.vrs_func_script.KeptName(entry.name);
+  if (entry.marker != 0) state.vrs_inst_data.SetBorrowingName(name, entry.marker);
+  state.vrs_func_eval.SetBorrowingName(name, entry.eval);
+  state.vrs_func_args.SetBorrowingName(name, entry.args);
+  state.vrs_func_rest.SetBorrowingName(name, entry.rest);
+  state.vrs_func_arg0.SetBorrowingName(name, entry.least);
+  state.vrs_func_arg1.SetBorrowingName(name, entry.most);
+  state.vrs_func_sig.SetBorrowingName(name, std::string(signature));
 }

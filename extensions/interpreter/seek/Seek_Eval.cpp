@@ -14,6 +14,7 @@
 #include "Files/Function/Function_Math.h"
 #include "extensions/interpreter/core/Core_Enums.h"
 #include "extensions/interpreter/core/Core_Operators.h"
+#include "extensions/interpreter/core/Core_Functions.h"
 #include "extensions/interpreter/core/Core_State.h"
 #include "extensions/interpreter/node_tools/NodeTools_Seek.h"
 #include "extensions/interpreter/seek/Seek_Node.h"
@@ -193,7 +194,7 @@ void CallAtCompileTime(CEnumValue& node, const std::string& name, const CTessVal
     CCurrentThread current(thread);
     thread->h_status.SetFromHeld(state.vrs_thread_status_running);
     if (n >= static_cast<size_t>(VM_CALL_ARGUMENT_LIMIT)) vm_vrs_thread_exec_slice_error();
-    const CTessValue* callee = state.vrs_func_script.Find(name);
+    const CTessValue* callee = vrs_func_callable(name);
     r = state.vm_vrs_thread_exec_slice_funcs[n](thread->Self(), thread->Other(),
                                                 callee ? callee->Get() : g_UndefinedValue, values.Get(), 0);
   }

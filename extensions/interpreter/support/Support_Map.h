@@ -45,6 +45,8 @@ class CTessMap {
   T* FindFrom(std::string_view key, size_t* hint) { return h_obj->FindFrom(key, hint); }
   bool Has(std::string_view key) const { return h_obj->Has(key); }
   void Set(std::string_view key, T value) { h_obj->Set(key, std::move(value)); }
+  void SetBorrowingName(std::string_view key, T value) { h_obj->SetBorrowingName(key, std::move(value)); }
+  std::string_view KeptName(std::string_view key) const { return h_obj->KeptName(key); }
   size_t Size() const { return h_obj->Size(); }
 
   std::unique_ptr<CTessMapStore<T>> h_obj;

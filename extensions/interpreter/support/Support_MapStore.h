@@ -2,7 +2,8 @@
 // stored, found by their exact name. The engine API's start-up fills some
 // twenty maps with thousands of names each, so a store makes few blocks:
 // entries live in chunks that double in size (entry i stays where it is
-// for the store's life), names in shared text blocks, and the index is one
+// for the store's life; an entry is made when it is appended, so a chunk's
+// unused end is never written), names in shared text blocks, and the index is one
 // open-addressed table of entry numbers (linear probing, a removal shifts
 // the run behind it back). A removed entry gives up its value and leaves
 // the order; its place and its name's bytes are kept until the store is
@@ -16,6 +17,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <new>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -25,6 +27,7 @@ template <typename T>
 class CTessMapStore {
  public:
   CTessMapStore() = default;
+  ~CTessMapStore() { DestroyEntries(); }
   CTessMapStore(const CTessMapStore&) = delete;
   CTessMapStore& operator=(const CTessMapStore&) = delete;
 
@@ -47,20 +50,15 @@ class CTessMapStore {
     return &At(*hint).value;
   }
   bool Has(std::string_view key) const { return Find(key) != nullptr; }
-  void Set(std::string_view key, T value) {
-    const uint32_t hash = Hash(key);
-    if (const size_t slot = SlotOf(key, hash); slot != kNone) {
-      At(m_slots[slot] - 1).value = std::move(value);
-      return;
-    }
-    if ((m_live + 1) * 2 > m_slots.size()) Grow();
-    CEntry& entry = Append();
-    entry.key = KeepName(key);
-    entry.hash = hash;
-    entry.value = std::move(value);
-    entry.live = true;
-    Place(static_cast<uint32_t>(m_count));
-    ++m_live;
+  void Set(std::string_view key, T value) { Store(key, std::move(value), true); }
+  // Set under a name whose bytes stay put as long as this store may read
+  // them (another store's KeptName): the name is not copied.
+  void SetBorrowingName(std::string_view key, T value) { Store(key, std::move(value), false); }
+  // The store's own copy of the name, which stays where it is until the
+  // store is cleared; empty when the name is not there.
+  std::string_view KeptName(std::string_view key) const {
+    const size_t slot = SlotOf(key, Hash(key));
+    return slot == kNone ? std::string_view() : At(m_slots[slot] - 1).key;
   }
   // Whether the name was there; it is gone afterwards either way.
   bool Remove(std::string_view key) {
@@ -74,6 +72,7 @@ class CTessMapStore {
     return true;
   }
   void Clear() {
+    DestroyEntries();
     m_chunks.clear();
     m_names.clear();
     m_slots.clear();
@@ -110,6 +109,22 @@ class CTessMapStore {
   static constexpr size_t kFirstNameBlock = 64;
   static constexpr size_t kNameBlock = 4096;
 
+  void Store(std::string_view key, T value, bool copyName) {
+    const uint32_t hash = Hash(key);
+    if (const size_t slot = SlotOf(key, hash); slot != kNone) {
+      At(m_slots[slot] - 1).value = std::move(value);
+      return;
+    }
+    if ((m_live + 1) * 2 > m_slots.size()) Grow();
+    CEntry& entry = Append();
+    entry.key = copyName ? KeepName(key) : key;
+    entry.hash = hash;
+    entry.value = std::move(value);
+    entry.live = true;
+    Place(static_cast<uint32_t>(m_count));
+    ++m_live;
+  }
+
   static uint32_t Hash(std::string_view key) {
     return static_cast<uint32_t>(std::hash<std::string_view>{}(key));
   }
@@ -119,13 +134,17 @@ class CTessMapStore {
   static size_t ChunkStart(size_t c) { return kFirstChunk * ((size_t{1} << c) - 1); }
   CEntry& At(size_t i) const {
     const size_t c = ChunkOf(i);
-    return m_chunks[c][i - ChunkStart(c)];
+    return std::launder(reinterpret_cast<CEntry*>(m_chunks[c].get()))[i - ChunkStart(c)];
   }
   CEntry& Append() {
     const size_t c = ChunkOf(m_count);
     // Each entry is made by its own initialisers only: a chunk may hold
     // thousands.
-    if (c == m_chunks.size()) m_chunks.emplace_back(new CEntry[kFirstChunk << c]);
+    // A chunk's entries are made as they are appended: the doubling chunk's
+    // far end stays untouched until the map grows into it.
+    if (c == m_chunks.size()) m_chunks.emplace_back(new unsigned char[sizeof(CEntry) * (kFirstChunk << c)]);
+    const size_t i = m_count - ChunkStart(c);
+    new (m_chunks[c].get() + i * sizeof(CEntry)) CEntry();
     return At(m_count++);
   }
 
@@ -180,7 +199,13 @@ class CTessMapStore {
     m_slots[gap] = 0;
   }
 
-  std::vector<std::unique_ptr<CEntry[]>> m_chunks;
+  void DestroyEntries() {
+    for (size_t i = 0; i < m_count; ++i) At(i).~CEntry();
+    m_count = 0;
+  }
+
+  static_assert(alignof(CEntry) <= alignof(std::max_align_t), "chunks are the allocator's blocks");
+  std::vector<std::unique_ptr<unsigned char[]>> m_chunks;  // room for the entries, made as appended
   std::vector<std::unique_ptr<char[]>> m_names;
   std::vector<uint32_t> m_slots;  // entry number + 1, 0 for an empty slot
   size_t m_count = 0;             // entries appended, removed ones included
