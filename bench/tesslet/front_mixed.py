@@ -5,6 +5,8 @@ front end's parse + compile measure: front_mixed.py OUT.vrs OUT.lua [FUNCS].
 Each function is 100 lines; 1,000 of them and the last call make 100,001."""
 import sys
 
+import front_twins
+
 def blocks(n, rnd):
     """Nine blocks of eleven lines: (script line, Lua line) pairs."""
     out = []
@@ -38,14 +40,7 @@ def blocks(n, rnd):
 def main():
     vrs_path, lua_path = sys.argv[1], sys.argv[2]
     funcs = int(sys.argv[3]) if len(sys.argv) > 3 else 1000
-    state = [0x2545F491]
-    def rnd():
-        x = state[0]
-        x ^= (x << 13) & 0xFFFFFFFF
-        x ^= x >> 17
-        x ^= (x << 5) & 0xFFFFFFFF
-        state[0] = x
-        return x % 97 + 1
+    rnd = front_twins.numbers(0x2545F491, 97)
     vrs, lua = [], []
     for n in range(funcs):
         vrs.append(f'function m_{n}(a, b) {{')
@@ -61,9 +56,6 @@ def main():
         lua.append('end')
     vrs.append(f'return show_debug_message(m_{funcs - 1}(1, 2));')
     lua.append(f'return print(m_{funcs - 1}(1, 2))')
-    with open(vrs_path, 'w') as f:
-        f.write('\n'.join(vrs) + '\n')
-    with open(lua_path, 'w') as f:
-        f.write('\n'.join(lua) + '\n')
+    front_twins.write(vrs_path, vrs, lua_path, lua)
 
 main()

@@ -7,6 +7,8 @@ function, fewer struct literals and no methods):
 front_mixed2.py OUT.vrs OUT.lua [FUNCS]."""
 import sys
 
+import front_twins
+
 def blocks(n, rnd):
     """Eight blocks of twelve lines: (script line, Lua line) pairs."""
     out = []
@@ -43,14 +45,7 @@ def blocks(n, rnd):
 def main():
     vrs_path, lua_path = sys.argv[1], sys.argv[2]
     funcs = int(sys.argv[3]) if len(sys.argv) > 3 else 1000
-    state = [0x1F123BB5]
-    def rnd():
-        x = state[0]
-        x ^= (x << 13) & 0xFFFFFFFF
-        x ^= x >> 17
-        x ^= (x << 5) & 0xFFFFFFFF
-        state[0] = x
-        return x % 89 + 1
+    rnd = front_twins.numbers(0x1F123BB5, 89)
     vrs, lua = [], []
     for n in range(funcs):
         vrs.append(f'function h_{n}(p, q, r) {{ return p * 2 - q + r; }}')
@@ -68,9 +63,6 @@ def main():
         lua.append('end')
     vrs.append(f'return show_debug_message(floor(f_{funcs - 1}(1, 2) * 4));')
     lua.append(f'return print(math.floor(f_{funcs - 1}(1, 2) * 4))')
-    with open(vrs_path, 'w') as f:
-        f.write('\n'.join(vrs) + '\n')
-    with open(lua_path, 'w') as f:
-        f.write('\n'.join(lua) + '\n')
+    front_twins.write(vrs_path, vrs, lua_path, lua)
 
 main()
