@@ -8,6 +8,7 @@ namespace {
 constexpr int32_t kRememberedBuckets = 16;
 
 GCGeneration s_generations[GC_GENERATION_COUNT];
+int64_t s_rememberedInserts = 0;
 
 void InitGenerations() {
   for (int i = 0; i < GC_GENERATION_COUNT; ++i) {
@@ -31,13 +32,30 @@ QZ_GLOBAL(CollectorGenerations, InitGenerations, ReleaseGenerations);
 
 GCGeneration* GC_GetGeneration(int number) { return &s_generations[number]; }
 
+int64_t GC_GetRememberedInserts() { return s_rememberedInserts; }
+
+uint32_t GCGeneration::RememberedFlag() const { return uint32_t(OBJECT_FLAG_REMEMBERED) << m_number; }
+
 void GCGeneration::Remember(QZObjectBase* object) {
-  if (object) m_remembered->InsertPtr(object, object);
+  // A young value stored over and over into an old holder (a long loop's
+  // local, a global) is found by its flag, not hashed at every store.
+  if (!object || (object->m_flags & RememberedFlag())) return;
+  if (!m_remembered->InsertPtr(object, object)) return;
+  object->m_flags |= RememberedFlag();
+  ++s_rememberedInserts;
 }
 
 void GCGeneration::Forget(QZObjectBase* object) {
+  if (!object) return;
+  object->m_flags &= ~RememberedFlag();
   // Most sets are empty when a young collection frees its objects: no hash.
-  if (object && m_remembered->Used() > 0) m_remembered->RemovePtr(object);
+  if (m_remembered->Used() > 0) m_remembered->RemovePtr(object);
+}
+
+void GCGeneration::ForgetAll() {
+  int32_t it = 0;
+  while (auto* e = m_remembered->NextEntry(&it, nullptr)) e->key->m_flags &= ~RememberedFlag();
+  m_remembered->Clear();
 }
 
 void GCGeneration::ExtendIndexRange(int32_t index) {
@@ -52,7 +70,7 @@ void GCGeneration::ClearIndexRange() {
 
 void GCGeneration::Reset() {
   RootListClear();
-  m_remembered->Clear();
+  ForgetAll();
   ClearIndexRange();
   m_lastFrame = -1;
   m_refMarked = m_refCollected = m_objectsTouched = m_objectsCollected = 0;
