@@ -432,8 +432,12 @@ TEST_F(BuiltinTest, ArrayResizeCyclesKeepContentsAndGiveBackRoom) {
     const RefDynamicArrayOfRValue* array = a.Get();
     ASSERT_EQ(array->m_length, int32_t(model.size())) << "step " << step;
     ASSERT_LE(array->m_capacity, 4 * array->m_length + 32) << "step " << step;
-    if (model.empty()) ASSERT_EQ(array->m_items, nullptr) << "step " << step;
-    if (step % 50 == 0) ASSERT_EQ(a.Text(), ModelText(model)) << "step " << step;
+    if (model.empty()) {
+      ASSERT_EQ(array->m_items, nullptr) << "step " << step;
+    }
+    if (step % 50 == 0) {
+      ASSERT_EQ(a.Text(), ModelText(model)) << "step " << step;
+    }
   }
   EXPECT_EQ(a.Text(), ModelText(model));
 }

@@ -94,8 +94,9 @@ TEST_F(PoolsOn, APoolsNewCellsComeFromTheTopOfItsNewestChunkEachOnce) {
   for (int32_t i = 0; i < cells; ++i) {
     auto* cell = static_cast<unsigned char*>(MemoryManager_Alloc(48, __FILE__, __LINE__, i % 2 == 0));
     ASSERT_EQ(MemoryManager_FindPool(cell), pool);
-    if (i % 2 == 0)
+    if (i % 2 == 0) {
       for (int b = 0; b < 48; ++b) ASSERT_EQ(cell[b], 0) << i;
+    }
     std::memset(cell, 0xCD, 64);
     held.push_back(cell);
     fresh.push_back(reinterpret_cast<uintptr_t>(cell));

@@ -223,7 +223,9 @@ TEST(Operators, StringsPastTheLongestAreRefused) {
     RValue lhs = Build(c.lhs);
     EXPECT_EQ(Test_ErrorText([&] { c.apply(&lhs); }), c.message) << c.name;
     ExpectValue(&lhs, c.result, c.name);
-    if (RValue_Kind(&lhs) == RVK_STRING) EXPECT_EQ(lhs.str->length, int32_t(std::strlen(lhs.str->text))) << c.name;
+    if (RValue_Kind(&lhs) == RVK_STRING) {
+      EXPECT_EQ(lhs.str->length, int32_t(std::strlen(lhs.str->text))) << c.name;
+    }
     RValue_Release(&lhs);
   }
 }
