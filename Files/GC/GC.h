@@ -136,10 +136,6 @@ struct GCStats {
 void GC_GetStats(GCStats* stats);
 // Objects registered in the table.
 int32_t GC_GetRegisteredCount();
-// Entries the remembered sets have taken since the process began: an object
-// stored many times into older holders counts once until a collection
-// moves or drops its entry.
-int64_t GC_GetRememberedInserts();
 // The registered object at a table index, or null.
 QZObjectBase* GC_GetTableEntry(int32_t index);
 int32_t GC_GetTableCapacity();

@@ -8,7 +8,6 @@ namespace {
 constexpr int32_t kRememberedBuckets = 16;
 
 GCGeneration s_generations[GC_GENERATION_COUNT];
-int64_t s_rememberedInserts = 0;
 
 void InitGenerations() {
   for (int i = 0; i < GC_GENERATION_COUNT; ++i) {
@@ -32,30 +31,13 @@ QZ_GLOBAL(CollectorGenerations, InitGenerations, ReleaseGenerations);
 
 GCGeneration* GC_GetGeneration(int number) { return &s_generations[number]; }
 
-int64_t GC_GetRememberedInserts() { return s_rememberedInserts; }
-
-uint32_t GCGeneration::RememberedFlag() const { return uint32_t(OBJECT_FLAG_REMEMBERED) << m_number; }
-
 void GCGeneration::Remember(QZObjectBase* object) {
-  // A young value stored over and over into an old holder (a long loop's
-  // local, a global) is found by its flag, not hashed at every store.
-  if (!object || (object->m_flags & RememberedFlag())) return;
-  if (!m_remembered->InsertPtr(object, object)) return;
-  object->m_flags |= RememberedFlag();
-  ++s_rememberedInserts;
+  if (object) m_remembered->InsertPtr(object, object);
 }
 
 void GCGeneration::Forget(QZObjectBase* object) {
-  if (!object) return;
-  object->m_flags &= ~RememberedFlag();
   // Most sets are empty when a young collection frees its objects: no hash.
-  if (m_remembered->Used() > 0) m_remembered->RemovePtr(object);
-}
-
-void GCGeneration::ForgetAll() {
-  int32_t it = 0;
-  while (auto* e = m_remembered->NextEntry(&it, nullptr)) e->key->m_flags &= ~RememberedFlag();
-  m_remembered->Clear();
+  if (object && m_remembered->Used() > 0) m_remembered->RemovePtr(object);
 }
 
 void GCGeneration::ExtendIndexRange(int32_t index) {
@@ -70,7 +52,7 @@ void GCGeneration::ClearIndexRange() {
 
 void GCGeneration::Reset() {
   RootListClear();
-  ForgetAll();
+  m_remembered->Clear();
   ClearIndexRange();
   m_lastFrame = -1;
   m_refMarked = m_refCollected = m_objectsTouched = m_objectsCollected = 0;

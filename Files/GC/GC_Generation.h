@@ -29,12 +29,8 @@ struct GCGeneration {
   int32_t m_refGeneration = 0;
   int64_t m_traversalTime = 0;
 
-  // The set holds an object once; its flag (RememberedFlag) says it is in.
   void Remember(QZObjectBase* object);
   void Forget(QZObjectBase* object);
-  // Empties the remembered set, each object's flag cleared.
-  void ForgetAll();
-  uint32_t RememberedFlag() const;
   void ExtendIndexRange(int32_t index);
   void ClearIndexRange();
   // Empties the root list and the remembered set and resets the statistics.

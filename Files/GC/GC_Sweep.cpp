@@ -110,7 +110,7 @@ void GC_PromoteAndCompact(int generation) {
     CObjectSet* set = GC_GetGeneration(h)->m_remembered;
     int32_t it = 0;
     while (auto* e = set->NextEntry(&it, nullptr)) GC_GetGeneration(h + 1)->Remember(e->key);
-    GC_GetGeneration(h)->ForgetAll();
+    set->Clear();
   }
   int32_t low = INT32_MAX, high = -1;
   for (int k = 0; k <= generation; ++k) {

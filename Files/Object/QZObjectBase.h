@@ -33,9 +33,6 @@ enum QZObjectFlags : uint32_t {
   OBJECT_FLAG_DISPOSED = 2,
   OBJECT_FLAG_CLASSNAME_SET = 8,
   OBJECT_FLAG_QUEUED = 0x10,
-  // In the remembered set of generation g: this flag shifted left by g (the
-  // collector's five generations take 0x100 to 0x1000).
-  OBJECT_FLAG_REMEMBERED = 0x100,
 };
 
 // Variable id -> variable cell.

@@ -547,44 +547,6 @@ TEST_F(GCTest, AfterTheWorkerStopsCollectionsFreeOnTheMainThread) {
   GC_CollectAll();
 }
 
-// An old holder storing the same young object many times (a long loop's
-// frame, a global) gives the remembered set one entry, and the entry still
-// keeps the object through young collections after promotions have moved
-// it from set to set.
-TEST_F(GCTest, AYoungObjectStoredOftenIntoAnOldHolderIsRememberedOnce) {
-  QZObjectBase* holder = NewStruct();
-  GC_AddRoot(holder);
-  for (int i = 0; i < 4; ++i) GC_Collect(4);
-  ASSERT_EQ(holder->m_generation, 3);
-  QZObjectBase* young = NewStruct();
-  const int64_t before = GC_GetRememberedInserts();
-  for (int i = 0; i < 1000; ++i) holder->AddObject("x", young, 0);
-  // The object in its generation's set, the holder in the two between.
-  EXPECT_EQ(GC_GetRememberedInserts() - before, 3);
-  // Each collection of generations 0-2 or 0-4 promotes it and moves its
-  // entry; stores after it, and the young collections between, keep it.
-  const int generations[] = {0, 2, 0, 4, 1, 0};
-  for (int generation : generations) {
-    SCOPED_TRACE(generation);
-    GC_Collect(generation);
-    for (int i = 0; i < 10; ++i) holder->AddObject("x", young, 0);
-    GC_Collect(0);
-    ASSERT_TRUE(Registered(young));
-    ExpectTableConsistent();
-  }
-  // A new young object in the same member: the old one goes with a full
-  // collection, the new one stays through young ones.
-  QZObjectBase* next = NewStruct();
-  holder->AddObject("x", next, 0);
-  GC_Collect(0);
-  GC_Collect(1);
-  EXPECT_TRUE(Registered(next));
-  GC_Collect(4);
-  EXPECT_FALSE(Registered(young));
-  EXPECT_TRUE(Registered(next));
-  GC_RemoveRoot(holder);
-}
-
 TEST_F(GCTest, TemporaryRootStack) {
   QZObjectBase* a = NewStruct();
   QZObjectBase* b = NewStruct();

@@ -175,38 +175,6 @@ TEST_F(CallMemoryTest, ANestedRunTakesOnlyTheTablesOfTheRunItIsIn) {
   EXPECT_EQ(nested.result, "99");
 }
 
-// A long loop's frame outlives collections that promote it; the young
-// values it stores into its locals again and again (an element read into
-// a local each step) each take one remembered-set entry however many
-// times they are stored, so a run late in a process's life costs what the
-// first one did.
-TEST_F(CallMemoryTest, ValuesStoredOverAndOverIntoAnAgedFrameAreRememberedOnce) {
-  const char* body =
-      "var s = 0;\n"
-      "for (var i = 0; i < 3000; i++) { var g = { x : i }; s += g.x; }\n"  // garbage: the frame ages
-      "var fresh = array_create(10);\n"
-      "for (var k = 0; k < 10; k++) fresh[k] = { x : k };\n"
-      "for (var j = 0; j < n; j++) { var e = fresh[j % 10]; s += e.x; }\n"
-      "return s;";
-  ScopedSwitch<bool> collect(Tess().vrs_collect_while_running, true);
-  ScopedSwitch<int32_t> step(Tess().vrs_collect_step, 500);
-  struct CRound {
-    int count;
-    const char* result;
-    int64_t inserts = 0;
-  };
-  // The first run makes the spares the others take.
-  CRound rounds[] = {{100, "4498950"}, {100, "4498950"}, {10000, "4543500"}};
-  for (CRound& round : rounds) {
-    SCOPED_TRACE(round.count);
-    Tess().vrs_collect_at = GC_GetRegisteredCount() + 500;
-    const int64_t before = GC_GetRememberedInserts();
-    EXPECT_EQ(Run(body, round.count).result, round.result);
-    round.inserts = GC_GetRememberedInserts() - before;
-  }
-  EXPECT_EQ(rounds[2].inserts, rounds[1].inserts) << "9,900 stores more of the same ten structs";
-}
-
 TEST_F(CallMemoryTest, NoCollectionInsideANestedRun) {
   // A run nested in another's instruction (a fork, a literal's call) has
   // native code below it that may hold values: only the outermost collects.
